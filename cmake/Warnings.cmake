@@ -1,0 +1,15 @@
+# Warnings are on for our own code and kept clean.
+add_compile_options(
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
+  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+
+# A static library of one subsystem folder: every .cpp in it, the project root on the
+# include path. Test and tool sources live elsewhere.
+function(tamsel_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES_GLOB;LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_SOURCES_GLOB})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+endfunction()

@@ -1,0 +1,36 @@
+// The stand-in for what Windows gives every process: where the drives, the registry and the
+// host program live, the message boxes and the shell's "open". It sits in the shared
+// library tamsel_system, so the host and every module loaded into it see the same machine.
+#pragma once
+
+#include "platform/ports/dialogs.h"
+
+#include <functional>
+#include <string>
+
+#define TAMSEL_SYSTEM_EXPORT __attribute__((visibility("default")))
+
+namespace tamsel::posix {
+
+// The home folder: it holds the host program's folder (ADDINS/Tamsel.ini), registry.reg and
+// the drive folders drive_c, drive_d, ... Set by the host; else $TAMSEL_HOME; else the
+// folder "tamsel-home" beside the running executable.
+TAMSEL_SYSTEM_EXPORT void SetHome(const std::string& folder);
+TAMSEL_SYSTEM_EXPORT std::string Home();
+
+// The window system: a handler shows each box and returns the chosen button. Without one,
+// the box is written to standard error and its default button is taken.
+using DialogHandler = std::function<port::DialogAnswer(const port::Dialog&)>;
+TAMSEL_SYSTEM_EXPORT void SetDialogHandler(DialogHandler handler);
+TAMSEL_SYSTEM_EXPORT port::DialogAnswer RunDialog(const port::Dialog& dialog);
+
+// The shell's "open" for a POSIX path; without a handler, xdg-open is started.
+using ShellOpener = std::function<bool(const std::string& posixPath)>;
+TAMSEL_SYSTEM_EXPORT void SetShellOpener(ShellOpener opener);
+TAMSEL_SYSTEM_EXPORT bool RunShellOpen(const std::string& posixPath);
+
+// One line per box, as the host stand-in prints it: "message: TEXT", "error: TEXT" or
+// "question (CAPTION): TEXT", with CR and LF written as \r and \n.
+TAMSEL_SYSTEM_EXPORT std::string DescribeDialog(const port::Dialog& dialog);
+
+}  // namespace tamsel::posix
