@@ -1,0 +1,291 @@
+#include "control/quirlet_v2.h"
+
+#include "control/plovana_v2_ids.h"
+#include "control/toolbar_painter.h"
+#include "environment/settings.h"
+#include "platform/com/com_error.h"
+#include "platform/com/com_ptr.h"
+#include "platform/ports/dialogs.h"
+
+#include <new>
+
+namespace tamsel::control {
+namespace {
+
+std::atomic<long> gLiveObjects{0};
+
+// Stores a new BSTR of text in out; out holds null first, so a failure leaves null.
+void StoreBstr(BSTR* out, std::string_view text) {
+    if (out == nullptr)
+        throw com::ComError(E_POINTER, "Null pointer for the result");
+    *out = com::UniqueBstr::FromUtf8(text).release();
+}
+
+void ClearOut(BSTR* out) {
+    if (out != nullptr)
+        *out = nullptr;
+}
+
+}  // namespace
+
+TQuirlet_V2* TQuirlet_V2::Create(Commands& commands) {
+    auto* control = new TQuirlet_V2(commands);
+    try {
+        control->Initialize();
+    } catch (...) {
+        control->Release();
+        throw;
+    }
+    return control;
+}
+
+TQuirlet_V2::TQuirlet_V2(Commands& commands) : commands_(commands) {
+    ++gLiveObjects;
+    form_.SetClickHandler("Image1", [this] { Image1Click(); });
+    form_.SetClickHandler("SpeedButton1", [this] { SpeedButton1Click(); });
+    form_.SetClickHandler("SpeedButton2", [this] { SpeedButton2Click(); });
+    form_.SetClickHandler("SpeedButton3", [this] { SpeedButton3Click(); });
+    form_.SetClickHandler("SpeedButton4", [this] { SpeedButton4Click(); });
+    form_.SetClickHandler("SpeedButton5", [this] { SpeedButton5Click(); });
+    form_.SetClickHandler("SpeedButton6", [this] { SpeedButton6Click(); });
+    form_.SetClickHandler("SpeedButton7", [this] { SpeedButton7Click(); });
+}
+
+TQuirlet_V2::~TQuirlet_V2() { --gLiveObjects; }
+
+long TQuirlet_V2::LiveObjects() { return gLiveObjects; }
+
+// --- IUnknown ---------------------------------------------------------------------------
+
+HRESULT TQuirlet_V2::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHostAddin)
+        *object = static_cast<IHostAddin*>(this);
+    else if (riid == IID_IHostFormAddin)
+        *object = static_cast<IHostFormAddin*>(this);
+    else if (riid == IID_IFormWindow)
+        *object = static_cast<IFormWindow*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG TQuirlet_V2::AddRef() { return ++refs_; }
+
+ULONG TQuirlet_V2::Release() {
+    const ULONG left = --refs_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+// --- IDispatch: the host calls its interfaces through the virtual table only -------------
+
+HRESULT TQuirlet_V2::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT TQuirlet_V2::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+    if (info != nullptr)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TQuirlet_V2::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
+
+HRESULT TQuirlet_V2::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+// --- IHostAddin ---------------------------------------------------------------------------
+
+HRESULT TQuirlet_V2::GetAddinName(BSTR* name) {
+    ClearOut(name);
+    return com::Guard(kErrorSource, [&] { StoreBstr(name, "Tamsel"); });
+}
+
+HRESULT TQuirlet_V2::GetAddinDescription(BSTR* description) {
+    ClearOut(description);
+    return com::Guard(kErrorSource, [&] {
+        const std::string version = env::GetFileVersionString(env::GetAddinPath() + "\\Tamsel.ocx");
+        StoreBstr(description, "Orvalde Tamsel\r\nVersion " + version);
+    });
+}
+
+HRESULT TQuirlet_V2::GetAddinImageFileName(BSTR* fileName) {
+    ClearOut(fileName);
+    return com::Guard(kErrorSource, [&] { StoreBstr(fileName, "Quirlet.bmp"); });
+}
+
+HRESULT TQuirlet_V2::AddinCall4(LONG) { return S_OK; }
+
+// --- IHostFormAddin -----------------------------------------------------------------------
+
+HRESULT TQuirlet_V2::GetFormName(BSTR* formName) {
+    ClearOut(formName);
+    return com::Guard(kErrorSource, [&] { StoreBstr(formName, "TfrmObservations"); });
+}
+
+HRESULT TQuirlet_V2::SelectionChanged(BSTR tableName, BSTR keyValue) {
+    return com::Guard(kErrorSource, [&] {
+        FTableName = com::Utf8FromBstr(tableName);
+        FKeyValue = com::Utf8FromBstr(keyValue);
+
+        if (FTableName == "SAMPLE" || FTableName == "SURVEY") {
+            form_["SpeedButton4"].enabled = true;
+            form_["SpeedButton1"].enabled = true;
+            form_["SpeedButton6"].enabled = !env::ReadAddinSetting("Elevation", "GeotiffPath", "").empty();
+            form_["SpeedButton7"].enabled = !env::ReadAddinSetting("AdminArea", "AdminAreaShapePath0", "").empty();
+        }
+        if (FTableName == "SURVEY") {
+            form_["SpeedButton4"].enabled = true;
+            form_["SpeedButton1"].enabled = false;
+            form_["SpeedButton6"].enabled = false;
+            form_["SpeedButton7"].enabled = false;
+        }
+        if (FTableName == "CONCEPT" || FTableName == "SURVEY_EVENT" || FTableName == "TAXON_OCCURRENCE" ||
+            FTableName == "BIOTOPE_OCCURRENCE") {
+            for (const char* name : {"SpeedButton4", "SpeedButton1", "SpeedButton6", "SpeedButton7"})
+                form_[name].enabled = false;
+        }
+    });
+}
+
+HRESULT TQuirlet_V2::FormCall3() { return S_OK; }
+HRESULT TQuirlet_V2::FormCall4() { return S_OK; }
+HRESULT TQuirlet_V2::FormCall6() { return S_OK; }
+HRESULT TQuirlet_V2::FormCall7() { return S_OK; }
+HRESULT TQuirlet_V2::FormCall8() { return S_OK; }
+HRESULT TQuirlet_V2::FormCall9(LONG) { return S_OK; }
+
+HRESULT TQuirlet_V2::AttachToForm(IHostForm* hostForm) {
+    return com::Guard(kErrorSource, [&] {
+        if (hostForm == nullptr)
+            throw com::ComError(E_POINTER, "No host form");
+        com::ComPtr<IUnknown> control;
+        const auto name = com::UniqueBstr::FromUtf8("pnlButtons");
+        com::ThrowIfFailed(hostForm->FindControl(name.get(), control.put()), "Control pnlButtons not found");
+        if (!control)
+            throw com::ComError(E_NOINTERFACE, "Control pnlButtons not found");
+        com::ComPtr<IHostPanel> panel;
+        const HRESULT hr = control.As(IID_IHostPanel, panel);
+        if (FAILED(hr))
+            throw com::ComError(E_NOINTERFACE, "Interface not supported");
+        com::ThrowIfFailed(hostForm->AddControl(Identity(), CLSID_Quirlet_V2, panel.get(), 342, 5, 200, 150),
+                           "AddControl failed");
+    });
+}
+
+// --- The toolbar --------------------------------------------------------------------------
+
+void TQuirlet_V2::Initialize() {
+    form_["SpeedButton4"].enabled = false;
+    form_["SpeedButton1"].enabled = false;
+    form_["SpeedButton6"].enabled = false;
+    gsPreferredGridSystem = env::ReadAddinSetting("GridSystem", "Preferred", "QQQ");
+    SetGlyphFromImageList(form_["SpeedButton4"].glyph, gsPreferredGridSystem == "QYX" ? 3 : 2, form_.ImageList2());
+}
+
+void TQuirlet_V2::CloseVariantBar() {
+    if (!form_["ToolBar1"].visible)
+        return;
+    form_["ToolBar1"].visible = false;
+    form_["SpeedButton1"].flat = false;
+}
+
+void TQuirlet_V2::Image1Click() {
+    Component& bar = form_["ToolBar1"];
+    bar.visible = !bar.visible;
+    form_["SpeedButton1"].flat = bar.visible;
+}
+
+void TQuirlet_V2::SpeedButton1Click() {
+    if (form_["SpeedButton1"].flat)
+        return;
+    if (form_["SpeedButton2"].down) {
+        if (FTableName == "SAMPLE")
+            commands_.CreateSampleReport(FKeyValue, 0);
+    } else if (form_["SpeedButton3"].down && FTableName == "SAMPLE") {
+        commands_.CreateSampleReport(FKeyValue, 1);
+    }
+}
+
+void TQuirlet_V2::SpeedButton2Click() {
+    SetGlyphFromImageList(form_["SpeedButton1"].glyph, 0, form_.ImageList2());
+    CloseVariantBar();
+}
+
+void TQuirlet_V2::SpeedButton3Click() {
+    SetGlyphFromImageList(form_["SpeedButton1"].glyph, 1, form_.ImageList2());
+    CloseVariantBar();
+}
+
+void TQuirlet_V2::SpeedButton4Click() {
+    if (FTableName == "SURVEY")
+        commands_.AssignSurveyGrid(FKeyValue);
+    if (FTableName == "SAMPLE")
+        commands_.AssignSampleGrid(FKeyValue);
+}
+
+void TQuirlet_V2::SpeedButton5Click() {
+    port::ShowMessage("Info gedrückt");
+    CloseVariantBar();
+}
+
+void TQuirlet_V2::SpeedButton6Click() {
+    if (FTableName == "SAMPLE")
+        commands_.AssignAltitude(FKeyValue);
+}
+
+void TQuirlet_V2::SpeedButton7Click() {
+    if (FTableName == "SAMPLE")
+        commands_.AssignAdminAreas(FKeyValue);
+}
+
+// --- IFormWindow --------------------------------------------------------------------------
+
+std::string DescribeToolbarState(const ToolbarForm& form) {
+    std::string text;
+    for (const Component& c : form.components()) {
+        text += std::string(c.design->name) + " enabled=" + (c.enabled ? "1" : "0") +
+                " visible=" + (c.visible ? "1" : "0") + " down=" + (c.down ? "1" : "0") +
+                " flat=" + (c.flat ? "1" : "0") + " glyph=" + (c.glyph.name.empty() ? "design" : c.glyph.name) + "\n";
+    }
+    return text;
+}
+
+HRESULT TQuirlet_V2::Click(BSTR componentName) {
+    return com::Guard(kErrorSource, [&] {
+        const std::string name = com::Utf8FromBstr(componentName);
+        for (const Component& c : form_.components()) {
+            if (c.design->name == name) {
+                form_.Click(name);
+                return;
+            }
+        }
+        throw com::ComError(E_INVALIDARG, "No component named " + name);
+    });
+}
+
+HRESULT TQuirlet_V2::DescribeState(BSTR* lines) {
+    ClearOut(lines);
+    return com::Guard(kErrorSource, [&] { StoreBstr(lines, DescribeToolbarState(form_)); });
+}
+
+HRESULT TQuirlet_V2::Paint(DWORD* pixels, LONG width, LONG height) {
+    return com::Guard(kErrorSource, [&] {
+        if (pixels == nullptr || width < FormDesign::kWidth || height < FormDesign::kHeight)
+            throw com::ComError(E_INVALIDARG, "Canvas smaller than the form");
+        static_assert(sizeof(DWORD) == sizeof(Pixel));
+        PaintToolbar(form_, reinterpret_cast<Pixel*>(pixels), width, height);
+    });
+}
+
+}  // namespace tamsel::control
