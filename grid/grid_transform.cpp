@@ -1,0 +1,30 @@
+#include "grid/grid_transform.h"
+
+#include "grid/grid_codes.h"
+
+#include <limits>
+
+namespace tamsel::grid {
+
+std::optional<GeoPosition> TransformToGridDatum(double lat, double lon, const GeoDllFunctions& geoDll) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!geoDll.bound) {
+        // The transformation is what is missing: its placeholder speaks, once, and nothing
+        // may be computed from its zeros.
+        geoDll.coordtrans3(lon, lat, 6, 10, 0, &x, &y, 1, 17, 0, 0);
+        return std::nullopt;
+    }
+    geoDll.setlanguage(2);
+    if (geoDll.coordtrans3(lon, lat, 6, 10, 0, &x, &y, 1, 17, 0, 0) == 0) {
+        constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+        return GeoPosition{notANumber, notANumber};
+    }
+    return GeoPosition{y, x};
+}
+
+GridCodes GetGridCodes(const GeoPosition& position) {
+    return {GetGridCodeQQQ(position.lat, position.lon), GetGridCodeQYX(position.lat, position.lon)};
+}
+
+}  // namespace tamsel::grid

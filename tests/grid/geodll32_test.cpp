@@ -1,0 +1,88 @@
+// The binding of the geodetic library: the real library found by name beside the program, and
+// the placeholders for a library that is missing or is not the one we call.
+#include "grid/geodll32.h"
+#include "grid/grid_transform.h"
+#include "platform/ports/library.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tamsel::grid {
+namespace {
+
+const std::string kSetLanguageMessage = "message: GeoDLL32 : Function setlanguage() not bound ";
+const std::string kCoordTrans3Message = "message: GeoDLL32 : Function coordtrans3() not bound ";
+
+TEST(GeoDllBinding, FindsOurLibraryByName) {
+    test::DialogRecorder dialogs;
+    const GeoDllFunctions functions = LoadGeoDll(port::LibraryFileName("GeoDLL32"));
+    ASSERT_TRUE(functions.bound);
+    EXPECT_NE(functions.setlanguage(2), 0);
+    double x = 0.0;
+    double y = 0.0;
+    EXPECT_NE(functions.coordtrans3(8.62, 49.87, 6, 10, 0, &x, &y, 1, 17, 0, 0), 0);
+    // DHDN lies some 100 m off WGS 84 here
+    EXPECT_NEAR(x, 8.62, 0.01);
+    EXPECT_NEAR(y, 49.87, 0.01);
+    EXPECT_TRUE(dialogs.Lines().empty());
+}
+
+TEST(GeoDllBinding, ModuleLoadBindsTheProcessSlotsOnce) {
+    BindGeoDll();
+    const GeoDllFunctions first = GeoDll();
+    EXPECT_TRUE(first.bound);
+    BindGeoDll();
+    EXPECT_EQ(GeoDll().coordtrans3, first.coordtrans3);
+    EXPECT_EQ(GeoDll().setlanguage, first.setlanguage);
+}
+
+// A missing library, and one that loads but lacks the functions: both get the placeholders.
+TEST(GeoDllBinding, PlaceholdersNameTheirFunctionAndGiveZero) {
+    for (const std::string& fileName :
+         {port::LibraryFileName("TamselNoSuchGeoDll"), port::LibraryFileName("tamsel_system")}) {
+        SCOPED_TRACE(fileName);
+        test::DialogRecorder dialogs;
+        const GeoDllFunctions functions = LoadGeoDll(fileName);
+        ASSERT_FALSE(functions.bound);
+        EXPECT_TRUE(dialogs.Lines().empty()) << "no message while binding";
+
+        EXPECT_EQ(functions.setlanguage(2), 0);
+        double x = 123.0;
+        double y = 456.0;
+        EXPECT_EQ(functions.coordtrans3(8.62, 49.87, 6, 10, 0, &x, &y, 1, 17, 0, 0), 0);
+        EXPECT_EQ(x, 0.0);
+        EXPECT_EQ(y, 0.0);
+        EXPECT_EQ(dialogs.Lines(), (std::vector<std::string>{kSetLanguageMessage, kCoordTrans3Message}));
+    }
+}
+
+TEST(GridTransform, MissingLibraryShowsOneMessageAndGivesNothing) {
+    test::DialogRecorder dialogs;
+    const GeoDllFunctions missing = LoadGeoDll(port::LibraryFileName("TamselNoSuchGeoDll"));
+    EXPECT_FALSE(TransformToGridDatum(49.87, 8.62, missing).has_value());
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{kCoordTrans3Message});
+}
+
+TEST(GridTransform, GivesLatitudeAndLongitudeInTheGridDatum) {
+    const GeoDllFunctions library = LoadGeoDll(port::LibraryFileName("GeoDLL32"));
+    const auto position = TransformToGridDatum(49.87, 8.62, library);
+    ASSERT_TRUE(position.has_value());
+    EXPECT_NEAR(position->lat, 49.8711353564, 1e-9);
+    EXPECT_NEAR(position->lon, 8.6209897269, 1e-9);
+    EXPECT_EQ(GetGridCodes(*position).qqq, "6117/232");
+}
+
+// A position the library refuses is no position: every grid code puts it out of range.
+TEST(GridTransform, RefusedPositionIsOutOfRange) {
+    const GeoDllFunctions library = LoadGeoDll(port::LibraryFileName("GeoDLL32"));
+    const auto position = TransformToGridDatum(std::nan(""), 8.62, library);
+    ASSERT_TRUE(position.has_value());
+    EXPECT_TRUE(std::isnan(position->lat));
+    EXPECT_EQ(GetGridCodes(*position).qyx, "Außerhalb des Bereichs");
+}
+
+}  // namespace
+}  // namespace tamsel::grid
