@@ -1,0 +1,50 @@
+#include "host/host_objects.h"
+
+#include "platform/ports/ini.h"
+#include "platform/posix/system.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace tamsel::host {
+namespace fs = std::filesystem;
+
+fs::path HostDatabasePath(const fs::path& home) { return home / "recorder.sqlite"; }
+
+namespace {
+
+// The opener that the home's "tamsel-host.ini" names in [Shell] Opener: "print" only says
+// which file would open; any other value is a program started with the file (default xdg-open).
+posix::ShellOpener MakeOpener(const fs::path& home, std::ostream& out) {
+    const std::string opener =
+        port::ReadPrivateProfileString("Shell", "Opener", "xdg-open", (home / "tamsel-host.ini").string());
+    if (opener == "print") {
+        return [&out](const std::string& path) {
+            out << "open: " << path << '\n';
+            return true;
+        };
+    }
+    return [opener](const std::string& path) {
+        const char* argv[] = {opener.c_str(), path.c_str(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            return false;
+        int status = 0;
+        return waitpid(child, &status, 0) >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+}
+
+}  // namespace
+
+struct HostObjects::Registration {};
+
+HostObjects::HostObjects(const HostOptions& options, std::ostream& out) : registration_(std::make_unique<Registration>()) {
+    posix::SetHome(options.home.string());
+    posix::SetShellOpener(MakeOpener(options.home, out));
+}
+
+HostObjects::~HostObjects() { posix::SetShellOpener(nullptr); }
+
+}  // namespace tamsel::host
