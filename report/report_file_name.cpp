@@ -1,0 +1,86 @@
+#include "report/report_file_name.h"
+
+#include "environment/host_connection.h"
+#include "environment/sql_text.h"
+
+namespace tamsel::report {
+namespace {
+
+// A grid-like sample reference is "W" or a digit up to 8, then three digits.
+constexpr sql::Statement kGridPart = {
+    "select case when SPATIAL_REF_SYSTEM in ('QQQ', 'QYX') "
+    "then SPATIAL_REF + ' (' + SPATIAL_REF_SYSTEM + ')' + '_' "
+    "when SAMPLE_REFERENCE like '[W0-8][0-9][0-9][0-9]%' "
+    "then replace(replace(replace(SAMPLE_REFERENCE, '/', ''), '(QQQ)', ''), '(QYX)', '') + '_' "
+    "else '' end as REF from SAMPLE where SAMPLE_KEY = '%s'",
+    // The host compares without regard to case, so "w" opens a grid-like reference too.
+    "SELECT CASE WHEN SPATIAL_REF_SYSTEM IN ('QQQ', 'QYX') "
+    "THEN SPATIAL_REF || ' (' || SPATIAL_REF_SYSTEM || ')' || '_' "
+    "WHEN SAMPLE_REFERENCE GLOB '[Ww0-8][0-9][0-9][0-9]*' "
+    "THEN replace(replace(replace(SAMPLE_REFERENCE, '/', ''), '(QQQ)', ''), '(QYX)', '') || '_' "
+    "ELSE '' END AS REF FROM SAMPLE WHERE SAMPLE_KEY = '%s'",
+};
+
+constexpr sql::Statement kDatePart = {
+    "select dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'Y') + '-' "
+    "+ dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'M') + '-' "
+    "+ dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'D') as date from SAMPLE where SAMPLE_KEY = '%s'",
+    "SELECT ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'Y') || '-' "
+    "|| ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'M') || '-' "
+    "|| ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'D') AS date FROM SAMPLE WHERE SAMPLE_KEY = '%s'",
+};
+
+// Only the first recorder row the server returns counts; wrapped so that a sample without
+// recorders gives one row holding NULL instead of no row.
+constexpr sql::Statement kRecorderPart = {
+    "select (select top 1 R.NAME from (select distinct INDIVIDUAL.SURNAME + isnull(INDIVIDUAL.FORENAME, '') as NAME "
+    "from SAMPLE_RECORDER "
+    "left outer join SURVEY_EVENT_RECORDER on SURVEY_EVENT_RECORDER.SE_RECORDER_KEY = SAMPLE_RECORDER.SE_RECORDER_KEY "
+    "left outer join INDIVIDUAL on INDIVIDUAL.NAME_KEY = SURVEY_EVENT_RECORDER.NAME_KEY "
+    "where SAMPLE_RECORDER.SAMPLE_KEY = '%s') R) as NAME",
+    "SELECT (SELECT R.NAME FROM (SELECT DISTINCT INDIVIDUAL.SURNAME || coalesce(INDIVIDUAL.FORENAME, '') AS NAME "
+    "FROM SAMPLE_RECORDER "
+    "LEFT JOIN SURVEY_EVENT_RECORDER ON SURVEY_EVENT_RECORDER.SE_RECORDER_KEY = SAMPLE_RECORDER.SE_RECORDER_KEY "
+    "LEFT JOIN INDIVIDUAL ON INDIVIDUAL.NAME_KEY = SURVEY_EVENT_RECORDER.NAME_KEY "
+    "WHERE SAMPLE_RECORDER.SAMPLE_KEY = '%s') R LIMIT 1) AS NAME",
+};
+
+constexpr std::string_view kDeletedCharacters = "/\\:*?\"<>|& ";
+
+}  // namespace
+
+std::array<std::string, 3> ReportHeaderQueries(db::Dialect dialect, const std::string& sampleKey) {
+    return {sql::Format(kGridPart.For(dialect), {sampleKey}),
+            sql::Format(kDatePart.For(dialect), {sampleKey}),
+            sql::Format(kRecorderPart.For(dialect), {sampleKey})};
+}
+
+std::string CleanReportFileName(std::string_view name) {
+    std::string cleaned;
+    cleaned.reserve(name.size());
+    for (const char c : name) {
+        if (kDeletedCharacters.find(c) == std::string_view::npos)
+            cleaned.push_back(c);
+    }
+    return cleaned;
+}
+
+std::string ComposeReportFileName(std::string_view gridPart, std::string_view datePart,
+                                  std::string_view recorderPart) {
+    std::string joined;
+    joined.append(gridPart).append(datePart).append("_").append(recorderPart);
+    return CleanReportFileName(joined);
+}
+
+std::string GetReportFileName(const std::string& sampleKey) {
+    std::array<std::string, 3> parts;
+    {
+        const env::HostConnection host = env::OpenHostConnection();
+        const auto queries = ReportHeaderQueries(host.db().GetDialect(), sampleKey);
+        for (std::size_t i = 0; i < queries.size(); ++i)
+            parts[i] = host.db().QueryFirstRow(queries[i]).at(0).TextOrEmpty();
+    }
+    return ComposeReportFileName(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace tamsel::report
