@@ -1,5 +1,6 @@
 // tamsel-host: the stand-in for the host application. It loads the add-in module, places the
 // control on its Observations form and plays the user: selections, clicks, answers.
+#include "host/container_steps.h"
 #include "host/demo.h"
 #include "host/session.h"
 
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
             host::RunDemo(options, std::cout);
             return 0;
         }
+        if (host::IsContainerStep(words[0]))
+            return host::RunContainerStep(options, words, std::cout);
         return RunSteps(options, words);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
