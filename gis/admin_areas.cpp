@@ -1,0 +1,99 @@
+#include "gis/admin_areas.h"
+
+#include "environment/host_connection.h"
+#include "environment/sample_lookups.h"
+#include "environment/settings.h"
+#include "gis/admin_area_sql.h"
+#include "gis/get_shape_admin_area.h"
+#include "gis/number_format.h"
+#include "gis/text_trim.h"
+#include "gis/tool_probes.h"
+#include "platform/ports/dialogs.h"
+#include "platform/ports/files.h"
+
+#include <vector>
+
+namespace tamsel::gis {
+namespace {
+
+constexpr const char* kNoOgr = "GDAL Bibliothek nicht installiert oder Umgebungsvariable nicht gesetzt";
+constexpr const char* kNoShapefile =
+    "Keine Shape Datei gefunden\n\rGeben Sie den korrekten Pfad zu der(den) Shape-Datei(en) in der Tamse.ini an";
+constexpr const char* kNoKeyFound = "Keine passenden Einträge in der Tabelle \"Admin Area\" gefunden";
+constexpr const char* kUnknownKeys =
+    "Folgende Schlüselwerte konnten in der \n\rTabelle \"Admin Areas\" nicht gefunden werden:\n\r";
+constexpr int kShapefileSettings = 10;
+
+// The configured shapefiles that exist, in key order; gaps in the numbering are allowed.
+std::vector<std::string> ConfiguredShapefiles() {
+    std::vector<std::string> files;
+    for (int index = 0; index < kShapefileSettings; ++index) {
+        const std::string path =
+            env::ReadAddinSetting("AdminArea", "AdminAreaShapePath" + std::to_string(index), "");
+        if (!Trim(path).empty() && port::FileExists(path))
+            files.push_back(path);
+    }
+    return files;
+}
+
+long long Count(db::Connection& connection, const std::string& sql) {
+    return connection.QueryFirstRow(sql).at(0).AsInteger();
+}
+
+}  // namespace
+
+void AssignAdminAreas(const std::string& sampleKey) {
+    if (!IsOgrInfoAvailable()) {
+        port::ShowMessage(kNoOgr);
+        return;
+    }
+    const std::vector<std::string> shapefiles = ConfiguredShapefiles();
+    if (shapefiles.empty()) {
+        port::ShowMessage(kNoShapefile);
+        return;
+    }
+    const TLatLong point = MakeLatLong(env::GetSampleLat(sampleKey), env::GetSampleLong(sampleKey));
+    std::vector<std::string> foundKeys;
+    for (const std::string& shapefile : shapefiles) {
+        std::string key = QueryAdminAreaKey(point, shapefile);
+        if (!Trim(key).empty())
+            foundKeys.push_back(std::move(key));
+    }
+    if (foundKeys.empty()) {
+        port::ShowMessage(kNoKeyFound);
+        return;
+    }
+
+    std::optional<env::HostConnection> host = env::OpenHostConnectionGuarded();
+    if (!host)
+        return;
+    db::Connection& connection = host->db();
+    const db::Dialect dialect = connection.GetDialect();
+    using namespace admin_area_sql;
+
+    std::string notFound;
+    for (const std::string& key : foundKeys) {
+        if (Count(connection, sql::Format(kCountArea.For(dialect), {key})) == 0) {
+            notFound += key + "\n\r";
+            continue;
+        }
+        if (Count(connection, sql::Format(kCountLinked.For(dialect), {key, sampleKey})) > 0)
+            continue;
+        const std::string custodian =
+            connection.QueryFirstRow(sql::Format(kCustodian.For(dialect), {sampleKey})).at(0).Text();
+        const std::string newKey = env::GetNewKey(*host, "sample_admin_areas");
+        const std::string userKey = env::GetCurrentUserKey(*host);
+        const std::string insert =
+            sql::Format(kInsert.For(dialect), {newKey, key, sampleKey, userKey, custodian});
+        try {
+            connection.Execute(insert);
+        } catch (const db::DatabaseError&) {
+            port::ShowMessage("Fehler in der Abfrage: " + insert);
+            throw;
+        }
+    }
+    if (!notFound.empty())
+        port::ShowMessage(kUnknownKeys + notFound);
+}
+
+}  // namespace tamsel::gis

@@ -1,0 +1,116 @@
+#include "gis/altitude.h"
+
+#include "environment/host_connection.h"
+#include "environment/sample_lookups.h"
+#include "environment/settings.h"
+#include "gis/altitude_sql.h"
+#include "gis/get_altitude.h"
+#include "gis/number_format.h"
+#include "gis/tool_probes.h"
+#include "platform/ports/dialogs.h"
+#include "platform/ports/files.h"
+
+namespace tamsel::gis {
+namespace {
+
+constexpr const char* kNoRasterPath =
+    "Pfad zur Geotiff nicht angegeben.\n\rBitte legen Sie in der Datei \"Tamsel.ini\" den Dateipfad fest.";
+constexpr const char* kNoRasterFile =
+    "Die angegebene Geotiff-Datei existiert nicht.\n\rBitte verweisen Sie in der Datei \"Tamsel.ini\" zu "
+    "einer existierenden Datei.";
+constexpr const char* kNoGdal = "GDAL Bibliothek nicht installiert oder Umgebungsvariable nicht gesetzt";
+constexpr const char* kNoUnitKey =
+    "Measurement Unit Key nicht angegeben.\n\rBitte legen Sie in der Datei \"Tamsel.ini\" den Schlüsselwert fest.";
+constexpr const char* kNoQualifierKey =
+    "Measurement Qualifier Key nicht angegeben.\n\rBitte legen Sie in der Datei \"Tamsel.ini\" den "
+    "Schlüsselwert fest.";
+constexpr const char* kUnknownQualifier =
+    "Measurement Qualifier Key fehlt der Datenbank.\n\rBitte legen Sie in der Datei \"Tamsel.ini\" einen "
+    "korrekten Schlüsselwert fest.";
+constexpr const char* kUnknownUnit =
+    "Measurement Unit Key fehlt der Datenbank.\n\rBitte legen Sie in der Datei \"Tamsel.ini\" einen korrekten "
+    "Schlüsselwert fest.";
+constexpr const char* kReplaceQuestion =
+    "Es gibt bereits mindestens einen Eintrag zur Höhenlage für die \n\rausgewählte Aufnahme. Möchten Sie diese "
+    "überschreiben?";
+constexpr const char* kAccuracy = "+/- 5%";
+
+long long Count(db::Connection& connection, const std::string& sql) {
+    return connection.QueryFirstRow(sql).at(0).AsInteger();
+}
+
+}  // namespace
+
+void AssignAltitude(const std::string& sampleKey) {
+    const std::string rasterPath = env::ReadAddinSetting("Elevation", "GeotiffPath", "");
+    if (rasterPath.empty()) {
+        port::ShowMessage(kNoRasterPath);
+        return;
+    }
+    if (!port::FileExists(rasterPath)) {
+        port::ShowMessage(kNoRasterFile);
+        return;
+    }
+    if (!IsGdalInfoAvailable()) {
+        port::ShowMessage(kNoGdal);
+        return;
+    }
+    const std::string unitKey = env::ReadAddinSetting("Measurement", "MeasurementUnitKey", "");
+    const std::string qualifierKey = env::ReadAddinSetting("Measurement", "MeasurementQualifierKey", "");
+    if (unitKey.empty()) {
+        port::ShowMessage(kNoUnitKey);
+        return;
+    }
+    if (qualifierKey.empty()) {
+        port::ShowMessage(kNoQualifierKey);
+        return;
+    }
+
+    std::optional<env::HostConnection> host = env::OpenHostConnectionGuarded();
+    if (!host)
+        return;
+    db::Connection& connection = host->db();
+    const db::Dialect dialect = connection.GetDialect();
+    using namespace altitude_sql;
+
+    if (Count(connection, sql::Format(kCountQualifier.For(dialect), {qualifierKey})) == 0) {
+        port::ShowMessage(kUnknownQualifier);
+        return;
+    }
+    if (Count(connection, sql::Format(kCountUnit.For(dialect), {unitKey})) == 0) {
+        port::ShowMessage(kUnknownUnit);
+        return;
+    }
+    bool replace = false;
+    if (Count(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey})) > 0) {
+        if (port::AskQuestion(kReplaceQuestion, "Frage", port::DialogButtons::YesNo, port::DialogAnswer::No) !=
+            port::DialogAnswer::Yes)
+            return;
+        replace = true;
+    }
+    const std::string custodian =
+        connection.QueryFirstRow(sql::Format(kCustodian.For(dialect), {sampleKey})).at(0).Text();
+    const std::string newKey = env::GetNewKey(*host, "sample_data");
+    const std::string userKey = env::GetCurrentUserKey(*host);
+    const TLatLong point = MakeLatLong(env::GetSampleLat(sampleKey), env::GetSampleLong(sampleKey));
+
+    const std::string altitude = QueryAltitude(point, rasterPath);
+    if (altitude.empty())
+        return;  // the old altitude stays; the query has said why, where there was anything to say
+
+    const std::string insert = sql::Format(
+        kInsert.For(dialect), {newKey, altitude, kAccuracy, qualifierKey, unitKey, sampleKey, userKey, custodian});
+    // The old rows go only together with the new one.
+    db::Transaction transaction(connection);
+    if (replace)
+        connection.Execute(sql::Format(kDeleteExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
+    try {
+        connection.Execute(insert);
+    } catch (const db::DatabaseError&) {
+        port::ShowMessage("Fehler in der Abfrage: " + insert);
+        throw;
+    }
+    transaction.Commit();
+}
+
+}  // namespace tamsel::gis

@@ -1,0 +1,109 @@
+#include "gis/get_shape_admin_area.h"
+
+#include "gis/extract_field.h"
+#include "gis/number_format.h"
+#include "gis/text_trim.h"
+#include "platform/ports/console.h"
+#include "platform/ports/dialogs.h"
+
+namespace tamsel::gis {
+namespace {
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// A coordinate for the search rectangle: always with a decimal point, so that the digit
+// appended for the second corner lands behind it. A coordinate so small that it was formatted
+// in scientific notation is written out first; "1E-6" with ".0" appended would be no number.
+std::string RectangleCoordinate(const std::string& coordinate) {
+    std::string text = PlainDecimal(coordinate);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+}  // namespace
+
+std::string LayerName(const std::string& shapefilePath) {
+    const std::size_t folderEnd = shapefilePath.find_last_of("\\/:");
+    std::string name = folderEnd == std::string::npos ? shapefilePath : shapefilePath.substr(folderEnd + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefilePath) {
+    const std::string x = RectangleCoordinate(point.Long);
+    const std::string y = RectangleCoordinate(point.Lat);
+    const std::string rectangle = x + " " + y + " " + x + "1 " + y + "1";
+    return "\"ogrinfo -ro -q -geom=NO -spat " + rectangle + " \"" + shapefilePath +
+           "\" -sql \"SELECT item_name, aa_key from " + LayerName(shapefilePath) + "\"\"";
+}
+
+std::vector<std::string> SplitOutputItems(std::string_view output) {
+    // Each CR becomes quote, LF, quote and the whole is quoted: one quoted item per line.
+    std::string text = "\"";
+    for (const char c : output) {
+        if (c == '\n')
+            continue;
+        if (c == '\r')
+            text += "\"\n\"";
+        else
+            text += c;
+    }
+    text += '"';
+
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && IsBlankOrControl(text[i]))
+            ++i;
+    };
+    skipBlanks();
+    while (i < text.size()) {
+        std::string item;
+        if (text[i] == '"') {
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        item += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            while (i < text.size() && !IsBlankOrControl(text[i]))
+                item += text[i++];
+        }
+        items.push_back(Trim(item));
+        skipBlanks();
+    }
+    return items;
+}
+
+std::string AreaKeyInItems(const std::vector<std::string>& items) {
+    for (const std::string& item : items) {
+        if (item.find("aa_key") != std::string::npos)
+            return Trim(ExtractField(2, item, Separators("=")));
+    }
+    return {};
+}
+
+std::string QueryAdminAreaKey(const TLatLong& point, const std::string& shapefilePath) {
+    const std::string command = AdminAreaCommand(point, shapefilePath);
+    const std::string output = port::RunConsoleCommand(command, "C:\\");
+    const std::vector<std::string> items = SplitOutputItems(output);
+    if (!items.empty() && items.front().starts_with("ERROR")) {
+        port::ShowMessage("Fehler in der Abfrage: \r\n" + command + "\r\n" + "Die Fehlermeldung der GDAL lautet:" +
+                          "\r\n" + items.front());
+        return {};
+    }
+    return AreaKeyInItems(items);
+}
+
+}  // namespace tamsel::gis

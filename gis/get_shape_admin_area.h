@@ -1,0 +1,31 @@
+// The administrative area at a point, asked of ogrinfo.
+#pragma once
+
+#include "gis/lat_long.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsel::gis {
+
+// The layer name: the file name without folder and without its last extension.
+std::string LayerName(const std::string& shapefilePath);
+
+// The quoted command that asks for item_name and aa_key of the polygons meeting a small
+// rectangle at the point, outer quotes included.
+std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefilePath);
+
+// The tool's output as trimmed items, one per line: a line holding a double quote is broken
+// at its first lone quote and the rest of it at blanks, as a quoted list reads it.
+std::vector<std::string> SplitOutputItems(std::string_view output);
+
+// The value of the first item naming aa_key: the text between its first and second "=",
+// trimmed; "" when no item names it.
+std::string AreaKeyInItems(const std::vector<std::string>& items);
+
+// The aa_key of the first polygon found at the point, or "". A tool error (a first line
+// beginning with "ERROR") is shown to the user with the command.
+std::string QueryAdminAreaKey(const TLatLong& point, const std::string& shapefilePath);
+
+}  // namespace tamsel::gis
