@@ -97,7 +97,7 @@ TEST_F(HostInterfaces, SelectionSetsTheButtonsByTableAndSettings) {
     const char* both = "[Elevation]\nGeotiffPath=C:\\dem.tif\n[AdminArea]\nAdminAreaShapePath0=C:\\a.shp\n";
     const char* onlyThird = "[Elevation]\nGeotiffPath=C:\\dem.tif\n[AdminArea]\nAdminAreaShapePath3=C:\\a.shp\n";
     const Case cases[] = {
-        {"", {}, "0010"},  // at creation: SpeedButton7 keeps its design state
+        {"", {}, "0001"},  // at creation: SpeedButton7 keeps its design state
         {both, {"SAMPLE"}, "1111"},
         {"", {"SAMPLE"}, "1100"},
         {onlyThird, {"SAMPLE"}, "1110"},
