@@ -37,8 +37,11 @@ std::string FullKey(RegistryRoot root, const std::string& keyPath) {
 std::optional<posix::RegistryFile> Load() {
     const std::string path = RegistryFilePath();
     std::error_code error;
-    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found)
         return posix::RegistryFile::Parse("");
+    if (type != std::filesystem::file_type::regular)
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

@@ -1,0 +1,55 @@
+// Text encodings: UTF-8 inside, UTF-16 at COM boundaries, Windows-1252 in files and tool output.
+#include "platform/ports/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tamsel::test {
+namespace {
+
+struct AnsiCase {
+    const char* what;
+    std::string utf8;
+    std::string ansi;
+};
+
+const AnsiCase kAnsiCases[] = {
+    {"ASCII", "Gemeinde 12, \"Nord\"", "Gemeinde 12, \"Nord\""},
+    {"umlauts", "ÄÖÜ äöü", "\xC4\xD6\xDC \xE4\xF6\xFC"},
+    {"sharp s", "Straße", "Stra\xDF" "e"},
+    {"euro sign", "12 €", "12 \x80"},
+    {"the code page's upper half", "„Quote“ – … ‰ Š œ Ÿ", "\x84Quote\x93 \x96 \x85 \x89 \x8A \x9C \x9F"},
+    {"empty", "", ""},
+};
+
+TEST(AnsiText, RoundTripsThroughWindows1252) {
+    for (const AnsiCase& c : kAnsiCases) {
+        EXPECT_EQ(port::Utf8ToAnsi(c.utf8), c.ansi) << c.what;
+        EXPECT_EQ(port::AnsiToUtf8(c.ansi), c.utf8) << c.what;
+    }
+}
+
+TEST(AnsiText, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    EXPECT_EQ(port::Utf8ToAnsi("Łódź"), "?\xF3" "d?");
+    EXPECT_EQ(port::Utf8ToAnsi("a😀b"), "a?b");       // one mark for a four-byte character
+    EXPECT_EQ(port::Utf8ToAnsi("a\xFF" "b"), "a?b");  // a byte that is no UTF-8
+    EXPECT_EQ(port::Utf8ToAnsi("x\xE2\x82"), "x?");   // a sequence cut short
+}
+
+TEST(AnsiText, BytesTheCodePageLeavesOpenPassThrough) {
+    // 0x81, 0x8D, 0x8F, 0x90 and 0x9D are undefined; Windows maps them to U+0081 ... U+009D.
+    EXPECT_EQ(port::AnsiToUtf8("a\x81" "b\x9D"), "a\xC2\x81" "b\xC2\x9D");
+}
+
+TEST(Utf16Text, RoundTripsAndReplacesBrokenInput) {
+    for (const std::string text : {"", "Quirlet_V2 Element", "Dispatch-Interface für Quirlet_V2-Element",
+                                   "Außerhalb des Bereichs (QQQ)", "€ and 😀"})
+        EXPECT_EQ(port::Utf16ToUtf8(port::Utf8ToUtf16(text)), text);
+    EXPECT_EQ(port::Utf8ToUtf16("ß€"), u"ß€");
+    EXPECT_EQ(port::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(port::Utf16ToUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\uFFFDb");
+}
+
+}  // namespace
+}  // namespace tamsel::test
