@@ -1,0 +1,181 @@
+// The administrative-area command end to end: settings, the real ogrinfo and shapefiles, a
+// real host database.
+#include "gis/admin_areas.h"
+#include "tests/gis/gis_command_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tamsel::test {
+namespace {
+namespace fs = std::filesystem;
+using gis::AssignAdminAreas;
+
+constexpr const char* kLinks = "SELECT Admin_Area_Key FROM Sample_Admin_Areas ORDER BY Admin_Area_Key";
+constexpr const char* kNoKeyFound = "message: Keine passenden Einträge in der Tabelle \"Admin Area\" gefunden";
+constexpr const char* kNoShapefile = "message: Keine Shape Datei gefunden\\n\\rGeben Sie den korrekten Pfad zu "
+                                     "der(den) Shape-Datei(en) in der Tamse.ini an";
+
+class AdminAreasCommand : public GisCommandTest {
+protected:
+    AdminAreasCommand() {
+        const fs::path gis = home.Drive('c') / "gis";
+        gisdata::MakeAreaShapefile(gis / "gemeinden.shp", {{"Nordheim", kNordheim, 6.70, 49.30, 6.80, 49.40},
+                                                           {"Südheim", kSuedheim, 6.80, 49.30, 6.90, 49.40}});
+        gisdata::MakeAreaShapefile(gis / "kreise.shp", {{"Kreis West", kKreisWest, 6.70, 49.25, 6.85, 49.40}});
+        gisdata::MakeAreaShapefile(gis / "fremd.shp", {{"Fremd 1", "UNKNOWN000000001", 6.70, 49.30, 6.90, 49.40},
+                                                       {"Fremd 2", "UNKNOWN000000002", 6.60, 49.30, 6.90, 49.40}});
+        gisdata::MakeAreaShapefile(gis / "fremd2.shp", {{"Fremd 2", "UNKNOWN000000002", 6.60, 49.30, 6.90, 49.40}});
+        gisdata::MakeAreaShapefile(gis / "quote.shp", {{"O'Dorf", kQuoteArea, 6.70, 49.30, 6.90, 49.40}});
+        gisdata::MakeAreaShapefile(gis / "nokey.shp", {{"Nordheim", "", 6.70, 49.30, 6.90, 49.40}}, false);
+        fs::create_directories(gis / "folder.shp");
+    }
+    // Settings naming the given shapefiles under the given key numbers.
+    void Configure(const std::vector<std::pair<int, std::string>>& files) const {
+        std::string ini = "[AdminArea]\r\n";
+        for (const auto& [index, file] : files)
+            ini += "AdminAreaShapePath" + std::to_string(index) + "=" + file + "\r\n";
+        home.WriteSettings(ini);
+    }
+    std::string Links() const {
+        std::string text;
+        for (const auto& row : Rows(kLinks))
+            text += row + ";";
+        return text;
+    }
+};
+
+TEST_F(AdminAreasCommand, LinksTheSampleToTheAreaOfEveryShapefile) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}, {1, R"(C:\gis\kreise.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_TRUE(dialogs.dialogs().empty()) << dialogs.Lines().at(0);
+    const auto rows = Rows(
+        "SELECT Sample_Admin_Areas_Key, Admin_Area_Key, Sample_Key, Entered_By, Entry_Date IS NOT NULL, "
+        "System_Supplied_Data, Custodian FROM Sample_Admin_Areas ORDER BY Admin_Area_Key");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("TAMSEL00"));
+    EXPECT_NE(rows[0].substr(0, 16), rows[1].substr(0, 16));
+    EXPECT_EQ(rows[0].substr(16), "|AREA000000000001|TAMSEL00000000S1|TAMSEL0000000001|1|0|TAMSEL00");
+    EXPECT_EQ(rows[1].substr(16), "|AREA00000000000W|TAMSEL00000000S1|TAMSEL0000000001|1|0|TAMSEL00");
+}
+
+TEST_F(AdminAreasCommand, ReadsTheTenKeysWithGapsAndOnlyExistingFiles) {
+    struct Case {
+        std::vector<std::pair<int, std::string>> files;
+        std::string links;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{3, R"(C:\gis\gemeinden.shp)"}}, "AREA000000000001;", ""},
+        {{{9, R"(C:\gis\kreise.shp)"}, {10, R"(C:\gis\gemeinden.shp)"}}, "AREA00000000000W;", ""},
+        {{{0, R"(C:\gis\missing.shp)"}, {5, R"(C:\gis\gemeinden.shp)"}}, "AREA000000000001;", ""},
+        {{{10, R"(C:\gis\gemeinden.shp)"}}, "", kNoShapefile},
+        {{{0, R"(C:\gis\missing.shp)"}, {1, R"(C:\gis\folder.shp)"}, {2, "  "}}, "", kNoShapefile},
+        {{}, "", kNoShapefile},
+    };
+    for (const auto& c : cases) {
+        Execute("DELETE FROM Sample_Admin_Areas");
+        Configure(c.files);
+        DialogRecorder recorder;
+        AssignAdminAreas(kSampleOn412);
+        EXPECT_EQ(Links(), c.links);
+        EXPECT_EQ(recorder.Lines(), c.message.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.message});
+    }
+}
+
+TEST_F(AdminAreasCommand, StoresEachKeyOnceAndSkipsLinksThatExist) {
+    // the same key from two shapefiles: the second time the first row is found
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}, {1, R"(C:\gis\gemeinden.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(Links(), "AREA000000000001;");
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}, {1, R"(C:\gis\kreise.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(Links(), "AREA000000000001;AREA00000000000W;");
+    EXPECT_TRUE(dialogs.dialogs().empty());
+}
+
+TEST_F(AdminAreasCommand, ListsKeysTheHostDoesNotKnowAndStoresTheOthers) {
+    Configure({{0, R"(C:\gis\fremd.shp)"}, {1, R"(C:\gis\gemeinden.shp)"}, {2, R"(C:\gis\fremd2.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(dialogs.Lines(),
+              std::vector<std::string>{"message: Folgende Schlüselwerte konnten in der \\n\\rTabelle \"Admin Areas\" "
+                                       "nicht gefunden werden:\\n\\rUNKNOWN000000001\\n\\rUNKNOWN000000002\\n\\r"});
+    EXPECT_EQ(Links(), "AREA000000000001;");
+}
+
+TEST_F(AdminAreasCommand, ShowsAToolErrorAndGoesOnWithTheOtherShapefiles) {
+    Configure({{0, R"(C:\gis\nokey.shp)"}, {1, R"(C:\gis\kreise.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    const auto lines = dialogs.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "message: Fehler in der Abfrage: \\r\\n\"ogrinfo -ro -q -geom=NO -spat 6.725 49.375 6.7251 "
+                        "49.3751 \"C:\\gis\\nokey.shp\" -sql \"SELECT item_name, aa_key from nokey\"\"\\r\\nDie "
+                        "Fehlermeldung der GDAL lautet:\\r\\nERROR 1: Unrecognized field name aa_key.");
+    EXPECT_EQ(Links(), "AREA00000000000W;");
+}
+
+TEST_F(AdminAreasCommand, EndsWithAMessageWhenNoAreaIsFound) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    AssignAdminAreas(kSampleNowhere);  // no coordinates: asked at -1000, -1000
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{kNoKeyFound});
+    EXPECT_EQ(Links(), "");
+}
+
+TEST_F(AdminAreasCommand, ReportsOgrMissingFromTheSearchPath) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    TempDir empty;
+    ScopedSearchPath path(empty.str());
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(dialogs.Lines(),
+              std::vector<std::string>{"message: GDAL Bibliothek nicht installiert oder Umgebungsvariable nicht gesetzt"});
+}
+
+TEST_F(AdminAreasCommand, ShowsTheConnectionErrorAndWritesNothing) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    registration.reset();
+    hostdb::HostSettingsRegistration broken({"Provider=SQLite;Data Source=/nonexistent/folder/host.sqlite", kUserKey});
+    EXPECT_THROW(AssignAdminAreas(kSampleOn412), std::exception) << "the sample lookups open unguarded";
+}
+
+TEST_F(AdminAreasCommand, StoresKeysAndCustodiansHoldingAQuote) {
+    Configure({{0, R"(C:\gis\quote.shp)"}});
+    AssignAdminAreas(kSampleQuoteCustodian);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(Rows("SELECT Admin_Area_Key, Custodian FROM Sample_Admin_Areas"),
+              std::vector<std::string>{"AREA0000000'0003|O'SITE"});
+}
+
+TEST_F(AdminAreasCommand, AFailingInsertIsShownAndEndsTheCommand) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}, {1, R"(C:\gis\fremd.shp)"}, {2, R"(C:\gis\kreise.shp)"}});
+    Execute("CREATE TRIGGER refuse_west BEFORE INSERT ON Sample_Admin_Areas WHEN NEW.Admin_Area_Key = "
+            "'AREA00000000000W' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(AssignAdminAreas(kSampleOn412), db::DatabaseError);
+    const auto lines = dialogs.Lines();
+    ASSERT_EQ(lines.size(), 1u) << "the unknown keys are not listed any more";
+    EXPECT_TRUE(lines[0].starts_with("message: Fehler in der Abfrage: INSERT INTO sample_admin_areas VALUES ('"));
+    EXPECT_TRUE(lines[0].ends_with("', 'AREA00000000000W', 'TAMSEL00000000S1', 'TAMSEL0000000001', GETDATE(), 0, "
+                                   "'TAMSEL00')"))
+        << lines[0];
+    EXPECT_EQ(Links(), "AREA000000000001;") << "rows inserted before stay";
+}
+
+TEST_F(AdminAreasCommand, ASampleWithoutCustodianFails) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    EXPECT_THROW(AssignAdminAreas(kSampleNoCustodian), db::DatabaseError);
+    EXPECT_EQ(Links(), "");
+}
+
+TEST_F(AdminAreasCommand, ReadsShapefilesInFoldersWithAwkwardCharacters) {
+    const std::string folder = "Gemeinden & Höhe $HOME 'x'";
+    fs::create_directories(home.Drive('c') / folder);
+    gisdata::MakeAreaShapefile(home.Drive('c') / folder / "gemeinden.shp",
+                               {{"Nordheim", kNordheim, 6.70, 49.30, 6.80, 49.40}});
+    Configure({{0, "C:\\" + folder + "\\gemeinden.shp"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(Links(), "AREA000000000001;");
+}
+
+}  // namespace
+}  // namespace tamsel::test
