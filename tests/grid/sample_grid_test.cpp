@@ -1,0 +1,190 @@
+// The grid button on one sample, end to end on a real host database: which reference a sample
+// gets, how its old reference is kept in the comment, and what is written when it fails.
+#include "grid/grid_codes.h"
+#include "grid/grid_statements.h"
+#include "grid/sample_grid.h"
+#include "tests/grid/grid_command_fixture.h"
+
+#include "platform/ports/database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamsel::test {
+namespace {
+
+using grid::AssignSampleGrid;
+using grid::ComputeGridReference;
+using grid::WriteSampleGridReference;
+
+constexpr const char* kKey = "TAMSEL00000000S1";
+// Darmstadt in WGS 84; the grid's datum lies some 100 m to the north-east.
+constexpr double kLat = 49.87;
+constexpr double kLon = 8.62;
+const std::string kCoordTrans3Message = "message: GeoDLL32 : Function coordtrans3() not bound ";
+
+using SampleGridTest = GridCommandTest;
+
+TEST_F(SampleGridTest, ComputedReferenceFollowsThePreferredSystemReadAtEveryCall) {
+    struct Case {
+        const char* setting;  // nullptr: no settings file
+        const char* reference;
+    };
+    const Case cases[] = {
+        {nullptr, "6117/232 (QQQ)"}, {"QYX", "6117/223 (QYX)"}, {"QQQ", "6117/232 (QQQ)"},
+        {"qyx", "6117/232 (QQQ)"},   {"", "6117/232 (QQQ)"},    {"UTM", "6117/232 (QQQ)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "no settings file");
+        if (c.setting)
+            Prefer(c.setting);
+        else
+            std::filesystem::remove(home.path() / "ADDINS" / "Tamsel.ini");
+        EXPECT_EQ(ComputeGridReference(kLat, kLon, library), c.reference);
+    }
+    EXPECT_TRUE(dialogs.Lines().empty());
+}
+
+// Just south of a cell border in WGS 84, north of it in the grid's datum: the code is the one
+// of the transformed position.
+TEST_F(SampleGridTest, ComputedReferenceIsThatOfTheTransformedPosition) {
+    EXPECT_EQ(grid::GetGridCodeQQQ(49.8745, kLon), "6117/232");
+    EXPECT_EQ(ComputeGridReference(49.8745, kLon, library), "6117/214 (QQQ)");
+}
+
+TEST_F(SampleGridTest, ChoosesTheReferenceBySpatialReferenceSystemAndPosition) {
+    struct Case {
+        const char* what;
+        const char* preferred;
+        GridSample sample;
+        StoredGrid expected;
+    };
+    const Case cases[] = {
+        {"computed, QQQ", "QQQ", {kKey, kLat, kLon}, {"6117/232 (QQQ)", "NULL"}},
+        {"computed, QYX", "QYX", {kKey, kLat, kLon}, {"6117/223 (QYX)", "NULL"}},
+        {"QYX taken over whatever is preferred", "QQQ", {kKey, kLat, kLon, "QYX", "6117/999"},
+         {"6117/999 (QYX)", "NULL"}},
+        {"QQQ taken over whatever is preferred", "QYX", {kKey, kLat, kLon, "QQQ", "6117/111"},
+         {"6117/111 (QQQ)", "NULL"}},
+        {"a system in lower case is computed", "QYX", {kKey, kLat, kLon, "qqq", "6117/111"},
+         {"6117/223 (QYX)", "NULL"}},
+        {"another system is computed", "QQQ", {kKey, kLat, kLon, "LTLN", "49.87N, 8.62E"},
+         {"6117/232 (QQQ)", "NULL"}},
+        {"no latitude", "QQQ", {kKey, std::nullopt, kLon, "QYX", "6117/999", "17", "Wiese"}, {"17", "Wiese"}},
+        {"no longitude", "QQQ", {kKey, kLat, std::nullopt, std::nullopt, std::nullopt, "17", "Wiese"},
+         {"17", "Wiese"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Execute("DELETE FROM SAMPLE");
+        Prefer(c.preferred);
+        AddSample(c.sample);
+        EXPECT_TRUE(AssignSampleGrid(kKey, library));
+        EXPECT_EQ(Stored(kKey), c.expected);
+    }
+    EXPECT_TRUE(dialogs.Lines().empty());
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+TEST_F(SampleGridTest, KeepsTheOldReferenceInTheComment) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> oldReference;
+        std::optional<std::string> comment;
+        std::string expectedComment;
+    };
+    const Case cases[] = {
+        {"plain", "17", "Wiese", "Wiese\r\nAufnahme-Nr.: 17"},
+        {"no comment", "17", std::nullopt, "17"},
+        {"empty comment", "17", "", "17"},
+        {"RTF", "17", "{\\rtf1\\ansi Wiese\\par }", "{\\rtf1\\ansi Wiese\\par Aufnahme-Nr.: 17 \\par }"},
+        {"RTF with line breaks and tabs before and after its last brace", "17",
+         "{\\rtf1\\ansi {\\b Wiese}\\par\r\n\t }\r\n", "{\\rtf1\\ansi {\\b Wiese}\\par Aufnahme-Nr.: 17 \\par }"},
+        {"RTF without a closing brace keeps its text", "17", "{\\rtf1 Wiese", "{\\rtf1 Wiese\r\nAufnahme-Nr.: 17"},
+        {"RTF is recognised in lower case only", "17", "{\\RTF1 Wiese}", "{\\RTF1 Wiese}\r\nAufnahme-Nr.: 17"},
+        {"quotes in reference and comment", "Nr. 'A'", "O'Briens Wiese", "O'Briens Wiese\r\nAufnahme-Nr.: Nr. 'A'"},
+        {"a grid reference is not kept", "6117/232 (QQQ)", "Wiese", "Wiese"},
+        {"nor a reference holding a grid system", "alt (QYX) neu", "Wiese", "Wiese"},
+        {"a system in lower case is no grid system", "(qqq)", "Wiese", "Wiese\r\nAufnahme-Nr.: (qqq)"},
+        {"an empty reference is not kept", "", "Wiese", "Wiese"},
+        {"nor a missing one", std::nullopt, "Wiese", "Wiese"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Execute("DELETE FROM SAMPLE");
+        AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, c.oldReference, c.comment});
+        WriteSampleGridReference("6117/232 (QQQ)", kKey);
+        EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", c.expectedComment}));
+    }
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+TEST_F(SampleGridTest, SecondRunAddsNothingToTheComment) {
+    AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "Wiese"});
+    ASSERT_TRUE(AssignSampleGrid(kKey, library));
+    ASSERT_TRUE(AssignSampleGrid(kKey, library));
+    EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", "Wiese\r\nAufnahme-Nr.: 17"}));
+}
+
+TEST_F(SampleGridTest, KeyWithAQuoteReachesOnlyItsSample) {
+    const std::string quoteKey = "TAMSEL00000'00S2";
+    AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "Wiese"});
+    AddSample({quoteKey, kLat, kLon, std::nullopt, std::nullopt, "18", "Acker"});
+    ASSERT_TRUE(AssignSampleGrid(quoteKey, library));
+    EXPECT_EQ(Stored(quoteKey), (StoredGrid{"6117/232 (QQQ)", "Acker\r\nAufnahme-Nr.: 18"}));
+    EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
+}
+
+// The host's reference column holds 15 characters and refuses the out-of-range text with its
+// system: then the comment stays as it was too, and the error reaches the caller.
+TEST_F(SampleGridTest, RefusedReferenceLeavesTheCommentAsItWas) {
+    AddSample({kKey, 45.5, 8.0, std::nullopt, std::nullopt, "17", "Wiese"});
+    EXPECT_EQ(ComputeGridReference(45.5, 8.0, library), "Außerhalb des Bereichs (QQQ)");
+    EXPECT_THROW(AssignSampleGrid(kKey, library), db::DatabaseError);
+    EXPECT_THROW(AssignSampleGrid(kKey, library), db::DatabaseError);
+    EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+TEST_F(SampleGridTest, SampleThatDoesNotExistFails) {
+    EXPECT_THROW(AssignSampleGrid("TAMSEL0000000XXX", library), db::DatabaseError);
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+// Without the library the placeholder speaks once and nothing is written; a reference that is
+// taken over needs no transformation and is still written.
+TEST_F(SampleGridTest, MissingLibraryWritesNothingThatNeedsIt) {
+    AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "Wiese"});
+    EXPECT_FALSE(AssignSampleGrid(kKey, missingLibrary));
+    EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{kCoordTrans3Message});
+    EXPECT_EQ(ComputeGridReference(kLat, kLon, missingLibrary), std::nullopt);
+
+    const std::string takenOver = "TAMSEL00000000S2";
+    AddSample({takenOver, kLat, kLon, "QYX", "6117/223", "17", "Wiese"});
+    EXPECT_TRUE(AssignSampleGrid(takenOver, missingLibrary));
+    EXPECT_EQ(Stored(takenOver), (StoredGrid{"6117/223 (QYX)", "Wiese\r\nAufnahme-Nr.: 17"}));
+}
+
+// The process's own slots, as the module's load binds them, serve the one-argument command.
+TEST_F(SampleGridTest, CommandUsesTheLibraryBoundAtLoad) {
+    grid::BindGeoDll();
+    AddSample({kKey, kLat, kLon});
+    AssignSampleGrid(std::string(kKey));
+    EXPECT_EQ(Stored(kKey).reference, "6117/232 (QQQ)");
+}
+
+TEST(GridStatements, TSqlTextsAreTheHostsOwn) {
+    EXPECT_EQ(sql::Format(grid::kUpdateSampleComment.tsql, {"Wiese\r\nAufnahme-Nr.: O'Neil", "K"}),
+              "update sample set comment = 'Wiese\r\nAufnahme-Nr.: O''Neil' where sample_key = 'K'");
+    EXPECT_EQ(sql::Format(grid::kUpdateSampleReference.tsql, {"6117/232 (QQQ)", "TAMSEL00000000S1"}),
+              "update sample set sample_reference = '6117/232 (QQQ)' where sample_key = 'TAMSEL00000000S1'");
+    EXPECT_EQ(grid::kSurveySampleKeys.tsql,
+              "select sa.sample_key from survey sv\r\njoin survey_event se on sv.survey_key = se.survey_key\r\n"
+              "join sample sa on sa.survey_event_key = se.survey_event_key\r\nwhere sv.survey_key = :keyvalue");
+}
+
+}  // namespace
+}  // namespace tamsel::test
