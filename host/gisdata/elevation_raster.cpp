@@ -24,23 +24,32 @@ void MakeElevationRaster(const fs::path& file, RasterKind kind) {
             grid += (i ? " " : "") + std::to_string(row[i]) + (fractions ? ".5" : "");
         grid += "\n";
     }
+    std::vector<std::string> extra;
+    if (kind == RasterKind::TwoBands)
+        extra = {"-b", "1", "-b", "1"};
+    MakeRasterFromAsciiGrid(file, grid, fractions ? "Float32" : "Int32", extra);
+}
+
+void MakeRasterFromAsciiGrid(const fs::path& file, const std::string& asciiGrid, const std::string& dataType,
+                             const std::vector<std::string>& extraArguments) {
     const fs::path source = fs::path(file).concat(".asc");
     {
         std::ofstream out(source, std::ios::binary | std::ios::trunc);
-        out << grid;
+        out << asciiGrid;
         if (!out)
             throw std::runtime_error("cannot write " + source.string());
     }
-    std::vector<std::string> arguments{"gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:4326",
-                                       "-ot", fractions ? "Float32" : "Int32"};
-    if (kind == RasterKind::TwoBands) {
-        for (const char* argument : {"-b", "1", "-b", "1"})
-            arguments.emplace_back(argument);
-    }
+    std::vector<std::string> arguments{"gdal_translate", "-q", "-of", "GTiff", "-a_srs", "EPSG:4326", "-ot", dataType};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     arguments.push_back(source.string());
     arguments.push_back(file.string());
-    RunGdalTool(arguments);
     std::error_code error;
+    try {
+        RunGdalTool(arguments);
+    } catch (...) {
+        fs::remove(source, error);
+        throw;
+    }
     fs::remove(source, error);
     fs::remove(fs::path(file).concat(".aux.xml"), error);
 }

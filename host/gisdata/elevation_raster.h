@@ -3,6 +3,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace tamsel::gisdata {
 
@@ -35,5 +37,11 @@ enum class RasterKind {
 
 // Writes a GeoTIFF of the grid to file (its folder must exist).
 void MakeElevationRaster(const std::filesystem::path& file, RasterKind kind);
+
+// Writes a GeoTIFF in longitude/latitude (WGS 84) from the text of an ESRI ASCII grid, with the
+// given GDAL data type ("Int32", "Float32", ...) and, with extraArguments, more gdal_translate
+// options.
+void MakeRasterFromAsciiGrid(const std::filesystem::path& file, const std::string& asciiGrid,
+                             const std::string& dataType, const std::vector<std::string>& extraArguments = {});
 
 }  // namespace tamsel::gisdata
