@@ -432,7 +432,8 @@ std::optional<port::RegistryValue> RegistryFile::Value(std::string_view key, std
     std::optional<port::RegistryValue> found;
     // As on import, a value given twice has the later data.
     for (const std::size_t block : BlocksOf(Fold(key))) {
-        for (std::size_t i = block + 1; i < BlockEnd(block); ++i) {
+        const std::size_t end = BlockEnd(block);
+        for (std::size_t i = block + 1; i < end; ++i) {
             if (lines_[i].kind == Kind::Value && lines_[i].folded == foldedName)
                 found = lines_[i].value;
         }
@@ -496,7 +497,8 @@ void RegistryFile::SetString(std::string_view key, std::string_view name, std::s
     // After the last value of the key's last block, ahead of its blank lines.
     const std::size_t block = blocks.back();
     std::size_t at = block + 1;
-    for (std::size_t i = block + 1; i < BlockEnd(block); ++i) {
+    const std::size_t end = BlockEnd(block);
+    for (std::size_t i = block + 1; i < end; ++i) {
         if (lines_[i].kind == Kind::Value)
             at = i + 1;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -132,6 +133,36 @@ TEST(RegistryRead, MalformedLinesAreSkipped) {
         EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::LocalMachine, "SOFTWARE\\A", name), std::nullopt) << name;
     EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::LocalMachine, "SOFTWARE\\A", "Good")->text, "1");
     EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::LocalMachine, "SOFTWARE\\A", "After")->text, "2");
+}
+
+TEST(RegistryRead, AnyBytesAreReadWithoutHarmAndKeptByAWrite) {
+    // Pieces of the format thrown together at random: every file must be readable, and a
+    // key written and deleted again must leave what was there.
+    const std::string pieces[] = {"[", "]", "\"", "\\", "=", "@", ":", ",", "\r\n", "\n", "\r", " ", "hex",
+                                  "(2)", "(7)", "dword", "00", "ff", "-", ";", "\xFF\xFE", "\xEF\xBB\xBF", "\xC3",
+                                  "HKEY_CLASSES_ROOT", "HKEY_CLASSES_ROOT\\A", "A", "\0"};
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 50; ++round) {
+        ScopedHome home;
+        std::string bytes;
+        for (int k = 0; k < 40; ++k)
+            bytes += pieces[pick(random)];
+        WriteFile(home.path() / "registry.reg", bytes);
+        (void)port::RegistryKeyExists(RegistryRoot::ClassesRoot, "A");
+        (void)port::ReadRegistryValue(RegistryRoot::ClassesRoot, "A", "");
+        if (port::RegistryKeyExists(RegistryRoot::ClassesRoot, "Tamsel.Probe"))
+            continue;
+        const std::string before = RegistryText(home);
+        port::WriteRegistryString(RegistryRoot::ClassesRoot, "Tamsel.Probe", "", "x");
+        ASSERT_EQ(port::ReadRegistryValue(RegistryRoot::ClassesRoot, "Tamsel.Probe", "")->text, "x") << round;
+        port::DeleteRegistryKey(RegistryRoot::ClassesRoot, "Tamsel.Probe");
+        const std::string after = RegistryText(home);
+        if (bytes.starts_with("\xFF\xFE"))
+            continue;  // a UTF-16 file is written back as UTF-8
+        // at most a line end added to a last line that had none
+        EXPECT_TRUE(after == before || after == before + "\r\n") << round;
+    }
 }
 
 TEST(RegistryRead, TheLaterOfTwoEqualValuesCounts) {

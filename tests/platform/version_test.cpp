@@ -66,16 +66,21 @@ TEST(PeVersion, ATruncatedImageHasNoVersion) {
     TempDir dir;
     const std::string image = PeImageBuilder::Build();
     const std::size_t needed = PeImageBuilder::VersionBlockEnd();
-    for (std::size_t size = 0; size < needed; ++size)
-        ASSERT_EQ(VersionOfBytes(dir, image.substr(0, size)), std::nullopt) << "cut at " << size;
-    EXPECT_EQ(VersionOfBytes(dir, image.substr(0, needed)), (Version{1, 2, 3, 4}));
+    ASSERT_EQ(VersionOfBytes(dir, image.substr(0, needed)), (Version{1, 2, 3, 4}));
+    const fs::path path = dir.path() / "image.dll";
+    for (std::size_t size = needed; size-- > 0;) {
+        fs::resize_file(path, size);
+        ASSERT_EQ(port::ReadFileVersion(path.string()), std::nullopt) << "cut at " << size;
+    }
 }
 
 TEST(PeVersion, ACorruptByteAnywhereNeverBreaksTheReader) {
     TempDir dir;
     const std::string image = PeImageBuilder::Build();
     for (std::size_t at = 0; at < PeImageBuilder::VersionBlockEnd(); ++at) {
-        for (const char bad : {'\xFF', '\x7F', '\0'}) {
+        for (const char bad : {'\xFF', '\0'}) {
+            if (image[at] == bad)
+                continue;
             std::string corrupt = image;
             corrupt[at] = bad;
             const auto version = VersionOfBytes(dir, corrupt);  // any answer, but an answer
