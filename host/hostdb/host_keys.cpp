@@ -71,10 +71,10 @@ std::string NextKeyCounter(std::string_view counter) {
     if (counter.size() != kCounterLength)
         throw db::DatabaseError("A key counter has 8 characters: \"" + std::string(counter) + "\"");
     std::string next = Upper(std::string(counter));
+    if (next.find_first_not_of(kDigits) != std::string::npos)
+        throw db::DatabaseError("A key counter holds only 0-9 and A-Z: \"" + std::string(counter) + "\"");
     for (std::size_t i = next.size(); i-- > 0;) {
         const std::size_t digit = kDigits.find(next[i]);
-        if (digit == std::string_view::npos)
-            throw db::DatabaseError("A key counter holds only 0-9 and A-Z: \"" + std::string(counter) + "\"");
         if (digit + 1 < kDigits.size()) {
             next[i] = kDigits[digit + 1];
             return next;
