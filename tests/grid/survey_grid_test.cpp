@@ -1,0 +1,145 @@
+// The grid button on a survey, end to end on a real host database: the keys first, then one
+// question, then every sample of the survey and no other.
+#include "grid/grid_statements.h"
+#include "grid/survey_grid.h"
+#include "tests/grid/grid_command_fixture.h"
+
+#include "platform/ports/database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamsel::test {
+namespace {
+
+using grid::AssignSurveyGrid;
+using port::DialogAnswer;
+
+const std::string kQuestion =
+    "question (Frage): Diese Routine schreibt bzw. akualisiert für ALLE Aufnahmen\\n\\r"
+    "des aktuell ausgewählten Projektes die Rasterreferenzen \\n\\r"
+    "im Feld Raster-Ref. Das kann einige Zeit dauern.\\n\\r"
+    "Möchten Sie damit fortfahren?";
+
+class SurveyGridTest : public GridCommandTest {
+protected:
+    SurveyGridTest() {
+        AddSample({"TAMSEL00000000S1", 49.87, 8.62, std::nullopt, std::nullopt, "17", "Wiese"});
+        AddSample({"TAMSEL00000000S2", 52.52, 13.40, "QYX", "3446/999"});
+        AddSample({"TAMSEL00000000S3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "18", "Acker"});
+        AddSample({"TAMSEL00000000S4", 48.14, 11.58, std::nullopt, std::nullopt, "6117/232 (QQQ)"});
+        AddSample({"TAMSEL00000000S9", 50.93, 6.95, std::nullopt, std::nullopt, "19", "Anderswo",
+                   kOtherSurveyKey});
+        before = StoredAll();
+    }
+
+    std::vector<StoredGrid> StoredAll() const {
+        std::vector<StoredGrid> stored;
+        for (const char* key : {"TAMSEL00000000S1", "TAMSEL00000000S2", "TAMSEL00000000S3", "TAMSEL00000000S4",
+                                "TAMSEL00000000S9"})
+            stored.push_back(Stored(key));
+        return stored;
+    }
+
+    // The samples as the fixture made them.
+    std::vector<StoredGrid> before;
+};
+
+TEST_F(SurveyGridTest, YesAssignsEverySampleOfTheSurvey) {
+    dialogs.QueueAnswer(DialogAnswer::Yes);
+    AssignSurveyGrid(kSurveyKey, library);
+    ASSERT_EQ(dialogs.Lines(), std::vector<std::string>{kQuestion});
+    const port::Dialog& question = dialogs.dialogs().front();
+    EXPECT_EQ(question.kind, port::DialogKind::Question);
+    EXPECT_EQ(question.buttons, port::DialogButtons::YesNoCancel);
+    EXPECT_EQ(question.defaultAnswer, DialogAnswer::Yes);
+    EXPECT_EQ(StoredAll(), (std::vector<StoredGrid>{
+                               {"6117/232 (QQQ)", "Wiese\r\nAufnahme-Nr.: 17"},
+                               {"3446/999 (QYX)", "NULL"},
+                               {"18", "Acker"},  // no position: left as it was
+                               {"7835/322 (QQQ)", "NULL"},
+                               before[4],  // another survey's sample
+                           }));
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+TEST_F(SurveyGridTest, NoAndCancelChangeNothing) {
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Cancel}) {
+        DialogRecorder recorder;
+        recorder.QueueAnswer(answer);
+        AssignSurveyGrid(kSurveyKey, library);
+        EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kQuestion});
+        EXPECT_EQ(StoredAll(), before);
+    }
+}
+
+TEST_F(SurveyGridTest, SurveyWithoutSamplesStillAsks) {
+    AssignSurveyGrid(kEmptySurveyKey, library);
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{kQuestion});
+    EXPECT_EQ(StoredAll(), before);
+}
+
+// Connection and query errors come before the question, and nothing is written.
+TEST_F(SurveyGridTest, ConnectionErrorIsShownBeforeAnyQuestion) {
+    registration.reset();
+    registration = std::make_unique<hostdb::HostSettingsRegistration>(hostdb::HostSettingsOptions{
+        hostdb::HostConnectionString((home.path() / "no such folder" / "host.sqlite").string()),
+        hostdb::kDemoUserKey});
+    AssignSurveyGrid(kSurveyKey, library);
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{"error: Error while connecting"});
+    EXPECT_EQ(StoredAll(), before);
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+TEST_F(SurveyGridTest, QueryErrorIsShownBeforeAnyQuestion) {
+    Execute("ALTER TABLE SURVEY_EVENT RENAME TO SURVEY_EVENT_GONE");
+    AssignSurveyGrid(kSurveyKey, library);
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{"error: Error while doing query"});
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+// Without the library the run ends at the first sample that needs the transformation, after
+// one message; samples before it that needed none keep their new references.
+TEST_F(SurveyGridTest, MissingLibraryStopsAtTheFirstSampleThatNeedsIt) {
+    dialogs.QueueAnswer(DialogAnswer::Yes);
+    AssignSurveyGrid(kSurveyKey, missingLibrary);
+    EXPECT_EQ(dialogs.Lines(),
+              (std::vector<std::string>{kQuestion, "message: GeoDLL32 : Function coordtrans3() not bound "}));
+    const std::vector<StoredGrid> after = StoredAll();
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_EQ(after[4], before[4]);
+}
+
+// An error in one sample ends the run: the samples before it keep their new references, the
+// samples after it stay as they were. The order is the query's own.
+TEST_F(SurveyGridTest, ErrorInOneSampleEndsTheRun) {
+    Execute("UPDATE SAMPLE SET LAT = 45.5, LONG = 8.0 WHERE SAMPLE_KEY = 'TAMSEL00000000S2'");
+    Execute("UPDATE SAMPLE SET SPATIAL_REF_SYSTEM = NULL WHERE SAMPLE_KEY = 'TAMSEL00000000S2'");
+    std::string query(grid::kSurveySampleKeys.sqlite);
+    query.replace(query.find(":keyvalue"), 9, std::string("'") + kSurveyKey + "'");
+    const std::vector<std::string> order = Rows(query);
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_NE(order.front(), "TAMSEL00000000S2") << "the failing sample must have samples before it";
+    const std::vector<StoredGrid> unchanged = StoredAll();
+
+    dialogs.QueueAnswer(DialogAnswer::Yes);
+    EXPECT_THROW(AssignSurveyGrid(kSurveyKey, library), db::DatabaseError);
+    bool reachedFailure = false;
+    for (const std::string& key : order) {
+        SCOPED_TRACE(key);
+        const std::size_t index = static_cast<std::size_t>(key.back() - '1');
+        if (key == "TAMSEL00000000S2")
+            reachedFailure = true;
+        if (reachedFailure || key == "TAMSEL00000000S3")  // S3 has no position and never changes
+            EXPECT_EQ(Stored(key), unchanged[index]);
+        else
+            EXPECT_NE(Stored(key), unchanged[index]);
+    }
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+}  // namespace
+}  // namespace tamsel::test
