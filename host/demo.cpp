@@ -5,8 +5,8 @@
 namespace tamsel::host {
 
 namespace {
-constexpr const char* kDemoSample = "DEMOSYS000000SA1";
-constexpr const char* kDemoSurvey = "DEMOSYS000000SV1";
+constexpr const char* kDemoSample = "TAMSEL0000000001";
+constexpr const char* kDemoSurvey = "TAMSEL0000000003";
 
 void Say(std::ostream& out, const char* what) { out << "\n== " << what << '\n'; }
 }  // namespace
@@ -38,7 +38,7 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     host.State();
 
     Say(out, "Other tables");
-    host.Select("SURVEY_EVENT", "DEMOSYS000000SE1");
+    host.Select("SURVEY_EVENT", "TAMSEL0000000001");
     host.State();
 }
 

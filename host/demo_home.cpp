@@ -1,6 +1,7 @@
 #include "host/demo_home.h"
 
 #include "host/host_objects.h"
+#include "host/hostdb/host_database.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -57,8 +58,8 @@ AdminAreaShapePath0=C:\GIS\gemeinden.shp
 AdminAreaShapePath1=C:\GIS\landkreise.shp
 
 [Measurement]
-MeasurementUnitKey=DEMOSYS000000001
-MeasurementQualifierKey=DEMOSYS000000002
+MeasurementUnitKey=NBNSYS0000000001
+MeasurementQualifierKey=NBNSYS0000000003
 )"),
                    out);
     WriteIfMissing(home / "registry.reg",
@@ -68,6 +69,10 @@ MeasurementQualifierKey=DEMOSYS000000002
                         "[HKEY_CURRENT_USER\\Software\\Dorset Software\\Recorder 6\\Settings]\n"
                         "\"Report Path\"=\"C:\\\\Daten\\\\\"\n"),
                    out);
+    if (!fs::exists(HostDatabasePath(home))) {
+        hostdb::CreateDemoDatabase(HostDatabasePath(home).string());
+        out << "made " << HostDatabasePath(home).string() << '\n';
+    }
     // The demo prints which page would open instead of starting a browser.
     WriteIfMissing(home / "tamsel-host.ini", Crlf("[Shell]\nOpener=print\n"), out);
 }

@@ -1,5 +1,7 @@
 #include "host/host_objects.h"
 
+#include "host/hostdb/host_database.h"
+#include "host/hostdb/host_settings.h"
 #include "platform/ports/ini.h"
 #include "platform/posix/system.h"
 
@@ -38,10 +40,19 @@ posix::ShellOpener MakeOpener(const fs::path& home, std::ostream& out) {
 
 }  // namespace
 
-struct HostObjects::Registration {};
+// The host's settings object, registered under its ProgID for the add-in to create: it names
+// the home's host database and the current user ([User] Key of tamsel-host.ini).
+struct HostObjects::Registration {
+    explicit Registration(const fs::path& home)
+        : settings({hostdb::HostConnectionString(HostDatabasePath(home).string()),
+                    port::ReadPrivateProfileString("User", "Key", hostdb::kDemoUserKey,
+                                                   (home / "tamsel-host.ini").string())}) {}
+    hostdb::HostSettingsRegistration settings;
+};
 
-HostObjects::HostObjects(const HostOptions& options, std::ostream& out) : registration_(std::make_unique<Registration>()) {
+HostObjects::HostObjects(const HostOptions& options, std::ostream& out) {
     posix::SetHome(options.home.string());
+    registration_ = std::make_unique<Registration>(options.home);
     posix::SetShellOpener(MakeOpener(options.home, out));
 }
 

@@ -45,5 +45,5 @@ extern "C" void SysFreeString(BSTR text) {
 }
 
 extern "C" UINT SysStringLen(BSTR text) {
-    return text == nullptr ? 0 : *PrefixOf(text) / sizeof(OLECHAR);
+    return text == nullptr ? 0 : static_cast<UINT>(*PrefixOf(text) / sizeof(OLECHAR));
 }
