@@ -7,11 +7,52 @@
 //    an error through the data layer's error function, as the scalar subquery and the
 //    varchar(8) conversion do on the server;
 //  - a host function missing from the database fails the run ("no such function");
+//  - the host's collation compares without regard to case and sorts a letter with a
+//    diacritic beside its base letter (Ä beside A, ß as ss); the place names compare
+//    without regard to ASCII case, the names of the list sort on a key made by HostSortKeyUpdates;
 //  - both work tables are dropped first as well, so a run left unfinished on the same
 //    connection does not spoil the next one.
 #include "report/report_batch_text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
 namespace tamsel::report::detail {
+
+namespace {
+
+// The letters of Windows-1252 with diacritics and ligatures, and what they sort as.
+constexpr std::pair<std::string_view, std::string_view> kSortLetters[] = {
+    {"À", "a"}, {"Á", "a"}, {"Â", "a"}, {"Ã", "a"}, {"Ä", "a"}, {"Å", "a"}, {"à", "a"}, {"á", "a"},
+    {"â", "a"}, {"ã", "a"}, {"ä", "a"}, {"å", "a"}, {"Æ", "ae"}, {"æ", "ae"}, {"Ç", "c"}, {"ç", "c"},
+    {"È", "e"}, {"É", "e"}, {"Ê", "e"}, {"Ë", "e"}, {"è", "e"}, {"é", "e"}, {"ê", "e"}, {"ë", "e"},
+    {"Ì", "i"}, {"Í", "i"}, {"Î", "i"}, {"Ï", "i"}, {"ì", "i"}, {"í", "i"}, {"î", "i"}, {"ï", "i"},
+    {"Ð", "d"}, {"ð", "d"}, {"Ñ", "n"}, {"ñ", "n"}, {"Ò", "o"}, {"Ó", "o"}, {"Ô", "o"}, {"Õ", "o"},
+    {"Ö", "o"}, {"Ø", "o"}, {"ò", "o"}, {"ó", "o"}, {"ô", "o"}, {"õ", "o"}, {"ö", "o"}, {"ø", "o"},
+    {"Œ", "oe"}, {"œ", "oe"}, {"Š", "s"}, {"š", "s"}, {"ß", "ss"}, {"Þ", "th"}, {"þ", "th"},
+    {"Ù", "u"}, {"Ú", "u"}, {"Û", "u"}, {"Ü", "u"}, {"ù", "u"}, {"ú", "u"}, {"û", "u"}, {"ü", "u"},
+    {"Ý", "y"}, {"ý", "y"}, {"ÿ", "y"}, {"Ÿ", "y"}, {"Ž", "z"}, {"ž", "z"},
+};
+
+}  // namespace
+
+std::string HostSortKeyUpdates(std::string_view table, std::string_view keyColumn, std::string_view textColumn) {
+    // SQLite's parser takes a few dozen nested calls at most: the letters go in rounds.
+    constexpr std::size_t kLettersPerRound = 12;
+    const std::string head = "UPDATE " + std::string(table) + " SET " + std::string(keyColumn) + " = ";
+    std::string statements = head + "lower(" + std::string(textColumn) + ");\n";
+    const std::size_t count = std::size(kSortLetters);
+    for (std::size_t first = 0; first < count; first += kLettersPerRound) {
+        std::string key(keyColumn);
+        for (std::size_t i = first; i < std::min(count, first + kLettersPerRound); ++i)
+            key = "replace(" + key + ", '" + std::string(kSortLetters[i].first) + "', '" +
+                  std::string(kSortLetters[i].second) + "')";
+        statements += head + key + ";\n";
+    }
+    return statements;
+}
 
 const std::string_view kReportBatchSQLite = R"SQL(DROP TABLE IF EXISTS temp.REPORT_VARIABLES;
 CREATE TEMP TABLE REPORT_VARIABLES (Sample_key TEXT, c1 INTEGER, c2 INTEGER, c3 INTEGER, c4 INTEGER);
@@ -53,7 +94,7 @@ SELECT 2008, '    <p>'
   || ' - '
   || CASE WHEN S.LOCATION_NAME IS NULL OR rtrim(S.LOCATION_NAME) = '' THEN LN.ITEM_NAME
           WHEN LN.ITEM_NAME IS NULL THEN S.LOCATION_NAME
-          WHEN rtrim(LN.ITEM_NAME) = rtrim(S.LOCATION_NAME) COLLATE {COLLATION} THEN S.LOCATION_NAME
+          WHEN rtrim(LN.ITEM_NAME) = rtrim(S.LOCATION_NAME) COLLATE NOCASE THEN S.LOCATION_NAME
           ELSE LN.ITEM_NAME || ' (' || S.LOCATION_NAME || ')' END
   || CASE WHEN coalesce(A.AREAS, '') = '' THEN '' ELSE ' (' || A.AREAS || ')' END
   || '</p>'
@@ -137,26 +178,29 @@ CREATE TEMP TABLE TOC_RESULTS AS
 SELECT ufn_DeZReturnFormattedSpeciesNameFlora(TLI.TAXON_LIST_ITEM_KEY, {FLAG}) AS TAXON_NAME,
        ufn_DeZGetFlorStatusData(TOC.TAXON_OCCURRENCE_KEY) AS STATUS,
        coalesce(substr(ufn_RtfToPlaintext(TOC.COMMENT), 1, 2000), '') AS OCCURRENCE_COMMENT,
-       CASE WHEN TOC.RECORD_TYPE_KEY = 'NBNSYS0000000001' THEN '' ELSE RT.SHORT_NAME END AS NACHWEISMETHODE
+       CASE WHEN TOC.RECORD_TYPE_KEY = 'NBNSYS0000000001' THEN '' ELSE RT.SHORT_NAME END AS NACHWEISMETHODE,
+       NULL AS SORT_KEY
 FROM TAXON_OCCURRENCE TOC
 JOIN RECORD_TYPE RT ON RT.RECORD_TYPE_KEY = TOC.RECORD_TYPE_KEY
 JOIN TAXON_DETERMINATION TDET ON TDET.TAXON_OCCURRENCE_KEY = TOC.TAXON_OCCURRENCE_KEY
 JOIN TAXON_LIST_ITEM TLI ON TLI.TAXON_LIST_ITEM_KEY = TDET.TAXON_LIST_ITEM_KEY
 WHERE TOC.SAMPLE_KEY = (SELECT Sample_key FROM REPORT_VARIABLES) AND TDET.PREFERRED = 1 AND NOT TOC.VERIFIED = 1
   AND TOC.CONFIDENTIAL = 0 AND TOC.ZERO_ABUNDANCE = 0 AND TOC.CHECKED = 1;
-
+{NAME_SORT_KEY_UPDATES}
 INSERT INTO INSERT_SQL (ROW, SQL) VALUES
   (2500, '   <div id="Samples1">'),
   (2501, '    <div id="ColumnLeft">');
 
--- The server compares '' with trailing blanks ignored.
+-- The names are numbered in the order of the host's collation (SORT_KEY first, then the
+-- diacritics); the server
+-- compares '' with trailing blanks ignored.
 INSERT INTO INSERT_SQL (ROW, SQL)
 SELECT CASE WHEN T.nummer <= (SELECT (count(*) + 1) / 2 FROM TOC_RESULTS) THEN 3000 ELSE 5000 END + T.nummer,
        '      <p>' || T.TAXON_NAME || ', ' || T.STATUS
        || CASE WHEN rtrim(T.NACHWEISMETHODE) = '' THEN '' ELSE ', ' || T.NACHWEISMETHODE END
        || CASE WHEN rtrim(T.OCCURRENCE_COMMENT) = '' THEN '' ELSE ' (' || T.OCCURRENCE_COMMENT || ')' END
        || '</p>'
-FROM (SELECT row_number() OVER (ORDER BY TAXON_NAME COLLATE {COLLATION}) AS nummer,
+FROM (SELECT row_number() OVER (ORDER BY SORT_KEY, lower(TAXON_NAME)) AS nummer,
              TAXON_NAME, STATUS, OCCURRENCE_COMMENT, NACHWEISMETHODE
       FROM TOC_RESULTS) T;
 
