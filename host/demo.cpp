@@ -1,11 +1,14 @@
 #include "host/demo.h"
 
 #include "host/demo_home.h"
+#include "host/demo_records.h"
 
 namespace tamsel::host {
 
 namespace {
+// A sample with a plain comment and the old reference "17", in the demo survey 1.
 constexpr const char* kDemoSample = "TAMSEL0000000001";
+// A survey of two samples: one with a QQQ reference, one with a non-grid reference.
 constexpr const char* kDemoSurvey = "TAMSEL0000000003";
 
 void Say(std::ostream& out, const char* what) { out << "\n== " << what << '\n'; }
@@ -17,6 +20,8 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     out << "home " << options.home.string() << '\n';
 
     HostSession host(options, out);
+    const DemoRecords records(options.home, out);
+
     Say(out, "The add-in as the host sees it");
     host.Describe();
     host.State();
@@ -25,19 +30,44 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     host.Select("SAMPLE", kDemoSample);
     host.State();
 
-    Say(out, "The variant bar");
+    Say(out, "Recording sheet, first variant (the first click may only make the report folder)");
     host.Click("Image1");
     host.Click("SpeedButton2");
+    host.Click("SpeedButton1");
+    host.Click("SpeedButton1");
+
+    Say(out, "Recording sheet, second variant");
     host.Click("Image1");
-    host.Click("SpeedButton5");
+    host.Click("SpeedButton3");
+    host.Click("SpeedButton1");
     host.State();
     host.Snapshot(options.home / "toolbar.png", 3);
 
-    Say(out, "A survey is selected");
+    Say(out, "Grid reference of the sample");
+    records.Sample(kDemoSample);
+    host.Click("SpeedButton4");
+    records.Sample(kDemoSample);
+
+    Say(out, "Altitude of the sample (an existing altitude is overwritten)");
+    records.Altitudes(kDemoSample);
+    host.QueueAnswer(port::DialogAnswer::Yes);
+    host.Click("SpeedButton6");
+    records.Altitudes(kDemoSample);
+
+    Say(out, "Administrative areas of the sample");
+    records.AdminAreas(kDemoSample);
+    host.Click("SpeedButton7");
+    records.AdminAreas(kDemoSample);
+
+    Say(out, "Grid references of a whole survey");
     host.Select("SURVEY", kDemoSurvey);
     host.State();
+    records.SurveySamples(kDemoSurvey);
+    host.QueueAnswer(port::DialogAnswer::Yes);
+    host.Click("SpeedButton4");
+    records.SurveySamples(kDemoSurvey);
 
-    Say(out, "Other tables");
+    Say(out, "Other tables switch the buttons off");
     host.Select("SURVEY_EVENT", "TAMSEL0000000001");
     host.State();
 }

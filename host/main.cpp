@@ -2,6 +2,7 @@
 // control on its Observations form and plays the user: selections, clicks, answers.
 #include "host/container_steps.h"
 #include "host/demo.h"
+#include "host/gridcode_step.h"
 #include "host/session.h"
 
 #include "platform/posix/system.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         "  state                print each toolbar component\n"
         "  describe             print add-in name, description, image file name, form name\n"
         "  snapshot FILE.png    draw the toolbar as it stands\n"
-        "tamsel-host [--home DIR] demo          make the demo home if missing, then run every command on it");
+        "tamsel-host [--home DIR] demo          make the demo home if missing, then run every command on it\n"
+        "tamsel-host gridcode LAT LONG [--no-transform]   print the QQQ and QYX codes of a position");
     std::string home;
     std::vector<std::string> answers;
     app.add_option("--home", home, "the host's home folder (default: tamsel-home beside the program)");
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
             host::RunDemo(options, std::cout);
             return 0;
         }
+        if (words[0] == "gridcode")
+            return host::RunGridCode({words.begin() + 1, words.end()}, std::cout);
         if (host::IsContainerStep(words[0]))
             return host::RunContainerStep(options, words, std::cout);
         return RunSteps(options, words);
