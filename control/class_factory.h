@@ -25,7 +25,7 @@ private:
     Commands& commands_;
 };
 
-// DllCanUnloadNow's answer: S_OK when no control object lives and no lock is held.
+// DllCanUnloadNow's answer: S_OK when no object of the module lives and no lock is held.
 HRESULT CanUnloadNow();
 
 }  // namespace tamsel::control

@@ -1,8 +1,10 @@
-// The module's exports: the control class's factory and the unload test. Loading the module
-// also binds the geodetic library, once.
+// The module's exports: the control class's factory, the unload test and self-registration.
+// Loading the module also binds the geodetic library, once.
 #include "control/class_factory.h"
 #include "control/plovana_v2_ids.h"
+#include "control/server_registration.h"
 #include "grid/geodll32.h"
+#include "platform/ports/module.h"
 
 #ifdef _WIN32
 #define TAMSEL_EXPORT extern "C" __declspec(dllexport)
@@ -25,3 +27,13 @@ TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID
 }
 
 TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllCanUnloadNow() { return tamsel::control::CanUnloadNow(); }
+
+TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllRegisterServer() {
+    try {
+        return tamsel::control::RegisterServer(tamsel::port::ModulePath());
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllUnregisterServer() { return tamsel::control::UnregisterServer(); }

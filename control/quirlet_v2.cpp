@@ -1,7 +1,9 @@
 #include "control/quirlet_v2.h"
 
+#include "control/automation_dispatch.h"
 #include "control/plovana_v2_ids.h"
 #include "control/toolbar_painter.h"
+#include "control/type_information.h"
 #include "environment/settings.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
@@ -39,7 +41,10 @@ TQuirlet_V2* TQuirlet_V2::Create(Commands& commands) {
     return control;
 }
 
-TQuirlet_V2::TQuirlet_V2(Commands& commands) : commands_(commands) {
+TQuirlet_V2::TQuirlet_V2(Commands& commands)
+    : commands_(commands),
+      eventsPoint_(*this, DIID_IQuirlet_V2Events, 1, [this](IUnknown* sink) { EventSinkChanged(sink); }),
+      propertyNotifyPoint_(*this, IID_IPropertyNotifySink, static_cast<std::size_t>(-1), nullptr) {
     ++gLiveObjects;
     form_.SetClickHandler("Image1", [this] { Image1Click(); });
     form_.SetClickHandler("SpeedButton1", [this] { SpeedButton1Click(); });
@@ -51,7 +56,10 @@ TQuirlet_V2::TQuirlet_V2(Commands& commands) : commands_(commands) {
     form_.SetClickHandler("SpeedButton7", [this] { SpeedButton7Click(); });
 }
 
-TQuirlet_V2::~TQuirlet_V2() { --gLiveObjects; }
+TQuirlet_V2::~TQuirlet_V2() {
+    RaiseFormEvent(FormEvent::Destroy);
+    --gLiveObjects;
+}
 
 long TQuirlet_V2::LiveObjects() { return gLiveObjects; }
 
@@ -60,10 +68,18 @@ long TQuirlet_V2::LiveObjects() { return gLiveObjects; }
 HRESULT TQuirlet_V2::QueryInterface(REFIID riid, void** object) {
     if (object == nullptr)
         return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHostAddin)
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IQuirlet_V2)
+        *object = static_cast<IQuirlet_V2*>(this);
+    else if (riid == IID_IHostAddin)
         *object = static_cast<IHostAddin*>(this);
     else if (riid == IID_IHostFormAddin)
         *object = static_cast<IHostFormAddin*>(this);
+    else if (riid == IID_IConnectionPointContainer)
+        *object = static_cast<IConnectionPointContainer*>(this);
+    else if (riid == IID_IProvideClassInfo)
+        *object = static_cast<IProvideClassInfo*>(this);
+    else if (riid == IID_ISupportErrorInfo)
+        *object = static_cast<ISupportErrorInfo*>(this);
     else if (riid == IID_IFormWindow)
         *object = static_cast<IFormWindow*>(this);
     else {
@@ -78,30 +94,49 @@ ULONG TQuirlet_V2::AddRef() { return ++refs_; }
 
 ULONG TQuirlet_V2::Release() {
     const ULONG left = --refs_;
-    if (left == 0)
+    if (left == 0) {
+        // A sink called while the form is destroyed may AddRef and Release the control: the
+        // count must not reach zero a second time.
+        refs_ = 1;
         delete this;
+    }
     return left;
 }
 
-// --- IDispatch: the host calls its interfaces through the virtual table only -------------
+// --- IDispatch: IQuirlet_V2's, also for the host interfaces (the host calls those through ---
+// --- the virtual table only) -----------------------------------------------------------------
 
 HRESULT TQuirlet_V2::GetTypeInfoCount(UINT* count) {
     if (count == nullptr)
         return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT TQuirlet_V2::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info != nullptr)
-        *info = nullptr;
-    return E_NOTIMPL;
+HRESULT TQuirlet_V2::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    if (info == nullptr)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return static_cast<HRESULT>(0x8002000Bu);  // DISP_E_BADINDEX
+    return GetQuirletTypeInfo(IID_IQuirlet_V2, info);
 }
 
-HRESULT TQuirlet_V2::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
+HRESULT TQuirlet_V2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* dispids) {
+    return DispatchIdsOfNames(riid, names, count, dispids);
+}
 
-HRESULT TQuirlet_V2::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-    return DISP_E_MEMBERNOTFOUND;
+HRESULT TQuirlet_V2::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argError) {
+    return DispatchInvoke(*this, member, riid, flags, params, result, exception, argError);
+}
+
+// --- IProvideClassInfo, ISupportErrorInfo -------------------------------------------------
+
+HRESULT TQuirlet_V2::GetClassInfo(ITypeInfo** info) { return GetQuirletTypeInfo(CLSID_Quirlet_V2, info); }
+
+HRESULT TQuirlet_V2::InterfaceSupportsErrorInfo(REFIID riid) {
+    return riid == IID_IQuirlet_V2 || riid == IID_IHostAddin || riid == IID_IHostFormAddin ? S_OK : S_FALSE;
 }
 
 // --- IHostAddin ---------------------------------------------------------------------------
@@ -186,6 +221,7 @@ HRESULT TQuirlet_V2::AttachToForm(IHostForm* hostForm) {
 // --- The toolbar --------------------------------------------------------------------------
 
 void TQuirlet_V2::Initialize() {
+    ConnectFormEvents();
     form_["SpeedButton4"].enabled = false;
     form_["SpeedButton1"].enabled = false;
     form_["SpeedButton6"].enabled = false;
@@ -285,6 +321,7 @@ HRESULT TQuirlet_V2::Paint(DWORD* pixels, LONG width, LONG height) {
             throw com::ComError(E_INVALIDARG, "Canvas smaller than the form");
         static_assert(sizeof(DWORD) == sizeof(Pixel));
         PaintToolbar(form_, reinterpret_cast<Pixel*>(pixels), width, height);
+        RaiseFormEvent(FormEvent::Paint);
     });
 }
 

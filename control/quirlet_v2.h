@@ -1,13 +1,20 @@
-// TQuirlet_V2: the toolbar control. One object carries the host's add-in interfaces, the
-// toolbar form with its handlers, and the selection the commands act on.
+// TQuirlet_V2: the toolbar control. One object carries the host's add-in interfaces, its own
+// automation interface with its events, the toolbar form with its handlers, and the
+// selection the commands act on.
 #pragma once
 
 #include "control/commands.h"
+#include "control/connection_points.h"
+#include "control/form_properties.h"
 #include "control/form_window.h"
+#include "control/plovana_v2_tlb.h"
 #include "control/recorder2000_tlb.h"
 #include "control/toolbar_form.h"
+#include "platform/com/com_ptr.h"
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace tamsel::control {
@@ -15,7 +22,16 @@ namespace tamsel::control {
 // The source named in the error information of every failing method.
 inline constexpr const char* kErrorSource = "Plovana_v2.Quirlet_V2";
 
-class TQuirlet_V2 final : public IHostAddin, public IHostFormAddin, public IFormWindow {
+// The form's own events, as the window system raises them.
+enum class FormEvent { Activate, Click, Create, DblClick, Destroy, Deactivate, MouseEnter, MouseLeave, Paint };
+
+class TQuirlet_V2 final : public IQuirlet_V2,
+                          public IHostAddin,
+                          public IHostFormAddin,
+                          public IFormWindow,
+                          public IConnectionPointContainer,
+                          public IProvideClassInfo,
+                          public ISupportErrorInfo {
 public:
     // Creates the control with one reference held by the caller; Initialize has run.
     static TQuirlet_V2* Create(Commands& commands);
@@ -25,13 +41,80 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
 
-    // IDispatch of the host interfaces
+    // IDispatch of IQuirlet_V2 and of the host interfaces: IQuirlet_V2's type information
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
                                             DISPID* dispids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+
+    // IQuirlet_V2: the form's properties
+    HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_AutoScroll(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_AutoScroll(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_AutoSize(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_AutoSize(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_AxBorderStyle(TxActiveFormBorderStyle* Value) override;
+    HRESULT STDMETHODCALLTYPE put_AxBorderStyle(TxActiveFormBorderStyle Value) override;
+    HRESULT STDMETHODCALLTYPE get_Caption(BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE put_Caption(BSTR Value) override;
+    HRESULT STDMETHODCALLTYPE get_Color(OLE_COLOR* Value) override;
+    HRESULT STDMETHODCALLTYPE put_Color(OLE_COLOR Value) override;
+    HRESULT STDMETHODCALLTYPE get_Font(IFontDisp** Value) override;
+    HRESULT STDMETHODCALLTYPE put_Font(IFontDisp* Value) override;
+    HRESULT STDMETHODCALLTYPE putref_Font(IFontDisp* Value) override;
+    HRESULT STDMETHODCALLTYPE get_KeyPreview(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_KeyPreview(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_PixelsPerInch(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE put_PixelsPerInch(LONG Value) override;
+    HRESULT STDMETHODCALLTYPE get_PrintScale(TxPrintScale* Value) override;
+    HRESULT STDMETHODCALLTYPE put_PrintScale(TxPrintScale Value) override;
+    HRESULT STDMETHODCALLTYPE get_Scaled(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_Scaled(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_Active(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE get_DropTarget(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_DropTarget(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_HelpFile(BSTR* Value) override;
+    HRESULT STDMETHODCALLTYPE put_HelpFile(BSTR Value) override;
+    HRESULT STDMETHODCALLTYPE get_PopupMode(TxPopupMode* Value) override;
+    HRESULT STDMETHODCALLTYPE put_PopupMode(TxPopupMode Value) override;
+    HRESULT STDMETHODCALLTYPE get_ScreenSnap(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_ScreenSnap(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_SnapBuffer(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE put_SnapBuffer(LONG Value) override;
+    HRESULT STDMETHODCALLTYPE get_DockSite(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_DockSite(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_DoubleBuffered(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_DoubleBuffered(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_AlignDisabled(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE get_MouseInClient(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE get_VisibleDockClientCount(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE get_ParentDoubleBuffered(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_ParentDoubleBuffered(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_UseDockManager(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_UseDockManager(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_ExplicitLeft(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE get_ExplicitTop(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE get_ExplicitWidth(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE get_ExplicitHeight(LONG* Value) override;
+    HRESULT STDMETHODCALLTYPE get_AlignWithMargins(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_AlignWithMargins(VARIANT_BOOL Value) override;
+    HRESULT STDMETHODCALLTYPE get_ParentCustomHint(VARIANT_BOOL* Value) override;
+    HRESULT STDMETHODCALLTYPE put_ParentCustomHint(VARIANT_BOOL Value) override;
+
+    // IConnectionPointContainer: IQuirlet_V2Events (one sink) and IPropertyNotifySink (any number)
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
+
+    // IProvideClassInfo
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** info) override;
+
+    // ISupportErrorInfo
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
     // IHostAddin
     HRESULT STDMETHODCALLTYPE GetAddinName(BSTR* name) override;
@@ -66,7 +149,13 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
 
+    // The form's events as the window system raises them; a key press hands the key to the
+    // form's handler, which may change it.
+    void RaiseFormEvent(FormEvent event);
+    void RaiseKeyPress(SHORT& key);
+
     ToolbarForm& Form() { return form_; }
+    const FormProperties& Properties() const { return properties_; }
     const std::string& TableName() const { return FTableName; }
     const std::string& KeyValue() const { return FKeyValue; }
     const std::string& PreferredGridSystem() const { return gsPreferredGridSystem; }
@@ -78,11 +167,25 @@ private:
     explicit TQuirlet_V2(Commands& commands);
     ~TQuirlet_V2();
     void CloseVariantBar();
-    IUnknown* Identity() { return static_cast<IHostAddin*>(this); }
+    IUnknown* Identity() { return static_cast<IQuirlet_V2*>(this); }
+
+    // The outgoing events: the sink's method called through IDispatch, its result ignored.
+    void ConnectFormEvents();
+    void EventSinkChanged(IUnknown* sink);
+    void FireEvent(DISPID dispid);
+    void KeyPressEvent(SHORT& key);
 
     std::atomic<ULONG> refs_{1};
     Commands& commands_;
     ToolbarForm form_;
+    FormProperties properties_;
+    std::array<std::function<void()>, 9> formEventHandlers_;
+    std::function<void(SHORT&)> formKeyPressHandler_;
+    bool created_ = false;
+    bool destroyed_ = false;
+    com::ComPtr<IQuirlet_V2Events> FEvents;
+    ConnectionPoint eventsPoint_;
+    ConnectionPoint propertyNotifyPoint_;
     std::string FTableName;
     std::string FKeyValue;
     std::string gsPreferredGridSystem;

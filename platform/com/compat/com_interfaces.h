@@ -133,3 +133,5 @@ extern const IID IID_ISupportErrorInfo;
 extern const IID IID_NULL;
 extern const IID GUID_NULL;
 }
+
+#include "com_connection_points.h"
