@@ -61,10 +61,10 @@ std::string ReportDatabase::NewKey() {
     return "TESTDB00" + std::string(8 - counter.size(), '0') + counter;
 }
 
-std::string ReportDatabase::AddSample(const SampleSpec& spec) {
+std::string ReportDatabase::AddSample(const SampleFields& given) {
     const std::string key = NewKey();
     std::string location = "NULL";
-    if (spec.preferredLocationName) {
+    if (given.preferredLocationName) {
         const std::string locationKey = NewKey();
         location = "'" + locationKey + "'";
         Exec("INSERT INTO LOCATION (LOCATION_KEY, LOCATION_TYPE_KEY, ENTERED_BY, ENTRY_DATE) VALUES (" + location +
@@ -73,21 +73,21 @@ std::string ReportDatabase::AddSample(const SampleSpec& spec) {
         Exec("INSERT INTO LOCATION_NAME (LOCATION_NAME_KEY, ITEM_NAME, PREFERRED, LOCATION_KEY, ENTERED_BY, "
              "ENTRY_DATE) VALUES ('" + NewKey() + "', 'Alter Name', 0, " + location + ", " + kAudit + ")");
         Exec("INSERT INTO LOCATION_NAME (LOCATION_NAME_KEY, ITEM_NAME, PREFERRED, LOCATION_KEY, ENTERED_BY, "
-             "ENTRY_DATE) VALUES ('" + NewKey() + "', " + Q(spec.preferredLocationName) + ", 1, " + location +
+             "ENTRY_DATE) VALUES ('" + NewKey() + "', " + Q(given.preferredLocationName) + ", 1, " + location +
              ", " + kAudit + ")");
     }
     std::string day = "NULL";
     std::string type = "'U'";
-    if (spec.year != 0) {
-        day = std::to_string(hostdb::DayNumberFromDate({spec.year, spec.month, spec.day}));
+    if (given.year != 0) {
+        day = std::to_string(hostdb::DayNumberFromDate({given.year, given.month, given.day}));
         type = "'D'";
     }
     Exec("INSERT INTO SAMPLE (SAMPLE_KEY, SAMPLE_REFERENCE, VAGUE_DATE_START, VAGUE_DATE_END, VAGUE_DATE_TYPE, "
          "SPATIAL_REF, SPATIAL_REF_SYSTEM, LAT, LONG, SAMPLE_TYPE_KEY, LOCATION_KEY, SURVEY_EVENT_KEY, COMMENT, "
-         "ENTERED_BY, ENTRY_DATE, LOCATION_NAME) VALUES ('" + key + "', " + Q(spec.reference) + ", " + day + ", " +
-         day + ", " + type + ", " + Q(spec.spatialRef) + ", " + Q(spec.spatialRefSystem) + ", " + Number(spec.lat) +
-         ", " + Number(spec.lon) + ", '" + spec.sampleTypeKey + "', " + location + ", '" + event_ + "', " +
-         Q(spec.comment) + ", " + kAudit + ", " + Q(spec.locationName) + ")");
+         "ENTERED_BY, ENTRY_DATE, LOCATION_NAME) VALUES ('" + key + "', " + Q(given.reference) + ", " + day + ", " +
+         day + ", " + type + ", " + Q(given.spatialRef) + ", " + Q(given.spatialRefSystem) + ", " + Number(given.lat) +
+         ", " + Number(given.lon) + ", '" + given.sampleTypeKey + "', " + location + ", '" + event_ + "', " +
+         Q(given.comment) + ", " + kAudit + ", " + Q(given.locationName) + ")");
     return key;
 }
 
@@ -128,18 +128,18 @@ std::string ReportDatabase::AddTaxon(const std::string& name, const std::string&
     return item;
 }
 
-std::string ReportDatabase::AddOccurrence(const std::string& sample, const Occurrence& spec) {
+std::string ReportDatabase::AddOccurrence(const std::string& sample, const Occurrence& given) {
     const std::string key = NewKey();
     Exec("INSERT INTO TAXON_OCCURRENCE (TAXON_OCCURRENCE_KEY, COMMENT, ZERO_ABUNDANCE, CONFIDENTIAL, VERIFIED, "
-         "CHECKED, SAMPLE_KEY, RECORD_TYPE_KEY, ENTERED_BY, ENTRY_DATE) VALUES ('" + key + "', " + Q(spec.comment) +
-         ", " + std::to_string(spec.zeroAbundance) + ", " + std::to_string(spec.confidential) + ", " +
-         std::to_string(spec.verified) + ", " + std::to_string(spec.checked) + ", '" + sample + "', " +
-         (spec.recordType.empty() ? std::string("NULL") : Q(spec.recordType)) + ", " + kAudit + ")");
+         "CHECKED, SAMPLE_KEY, RECORD_TYPE_KEY, ENTERED_BY, ENTRY_DATE) VALUES ('" + key + "', " + Q(given.comment) +
+         ", " + std::to_string(given.zeroAbundance) + ", " + std::to_string(given.confidential) + ", " +
+         std::to_string(given.verified) + ", " + std::to_string(given.checked) + ", '" + sample + "', " +
+         (given.recordType.empty() ? std::string("NULL") : Q(given.recordType)) + ", " + kAudit + ")");
     Exec("INSERT INTO TAXON_DETERMINATION (TAXON_DETERMINATION_KEY, TAXON_LIST_ITEM_KEY, TAXON_OCCURRENCE_KEY, "
          "PREFERRED, DETERMINER, DETERMINATION_TYPE_KEY, DETERMINER_ROLE_KEY, ENTERED_BY, ENTRY_DATE) VALUES ('" +
-         NewKey() + "', '" + spec.listItem + "', '" + key + "', " + (spec.preferredDetermination ? "1" : "0") + ", '" +
+         NewKey() + "', '" + given.listItem + "', '" + key + "', " + (given.preferredDetermination ? "1" : "0") + ", '" +
          kUser + "', 'NBNSYS0000000001', 'NBNSYS0000000001', " + kAudit + ")");
-    for (const auto& status : spec.status) {
+    for (const auto& status : given.status) {
         Exec("INSERT INTO TAXON_OCCURRENCE_DATA (TAXON_OCCURRENCE_DATA_KEY, TAXON_OCCURRENCE_KEY, DATA, "
              "MEASUREMENT_QUALIFIER_KEY, MEASUREMENT_UNIT_KEY, ENTERED_BY, ENTRY_DATE) VALUES ('" + NewKey() +
              "', '" + key + "', " + Q(status) + ", 'BFNSYS0000000012', 'BFNSYS0000000011', " + kAudit + ")");

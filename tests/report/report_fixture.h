@@ -19,7 +19,7 @@ namespace tamsel::report::test {
 
 using Text = std::optional<std::string>;
 
-struct SampleSpec {
+struct SampleFields {
     Text reference;
     Text spatialRef = "6117/232";
     Text spatialRefSystem = "QQQ";
@@ -62,14 +62,14 @@ public:
     db::Connection& db() { return *connection_; }
     void Exec(const std::string& sql) { connection_->Execute(sql); }
 
-    std::string AddSample(const SampleSpec& spec);
+    std::string AddSample(const SampleFields& given);
     // A person recording the sample; forename may be NULL.
     void AddRecorder(const std::string& sample, const std::string& surname, Text forename);
     // A taxon list item whose name formatting gives "<i>name</i> author" (flag 0) or
     // "<i>name</i> (german)" (flag 1). preferredItem: the list item it is a synonym of.
     std::string AddTaxon(const std::string& name, const std::string& author, Text german = std::nullopt,
                          const std::string& preferredItem = "");
-    std::string AddOccurrence(const std::string& sample, const Occurrence& spec);
+    std::string AddOccurrence(const std::string& sample, const Occurrence& given);
     void AddMeasurement(const std::string& sample, const std::string& qualifier, const std::string& data,
                         const std::string& unit = "NBNSYS0000000001");
     void AddAdminArea(const std::string& sample, const std::string& name);

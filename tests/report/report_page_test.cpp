@@ -26,11 +26,11 @@ protected:
 
     // The sample most tests start from: every header part present.
     std::string FullSample() {
-        SampleSpec spec;
-        spec.locationName = "Wiese am Bach";
-        spec.preferredLocationName = "Großer Woog";
-        spec.comment = "Feuchte Wiese <gemäht> & beweidet";
-        const std::string sample = host.AddSample(spec);
+        SampleFields given;
+        given.locationName = "Wiese am Bach";
+        given.preferredLocationName = "Großer Woog";
+        given.comment = "Feuchte Wiese <gemäht> & beweidet";
+        const std::string sample = host.AddSample(given);
         host.AddRecorder(sample, "Schäfer", "Jörg");
         host.AddRecorder(sample, "Müller", "Hans");
         host.AddAdminArea(sample, "Hessen");
@@ -48,7 +48,7 @@ protected:
     }
 
     // A plain sample with a few header parts only, for tests about one line.
-    std::string PlainSample(SampleSpec spec = {}) { return host.AddSample(spec); }
+    std::string PlainSample(SampleFields given = {}) { return host.AddSample(given); }
 
     // Line 2008, 2010 or 2011 of a sample's page: the n-th line after "<br />".
     std::string HeaderLine(const std::string& sample, std::size_t n) {
@@ -169,11 +169,11 @@ TEST_F(ReportPage, HeadingAndFileNameFollowTheGridReference) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        SampleSpec spec;
-        spec.spatialRefSystem = c.system;
-        spec.spatialRef = c.spatialRef;
-        spec.reference = c.reference;
-        const std::string sample = PlainSample(spec);
+        SampleFields given;
+        given.spatialRefSystem = c.system;
+        given.spatialRef = c.spatialRef;
+        given.reference = c.reference;
+        const std::string sample = PlainSample(given);
         EXPECT_EQ(host.RunBatch(sample).at(11), c.heading ? "  <h1>" + *c.heading + "</h1>" : "");
         EXPECT_EQ(GetReportFileName(sample), c.fileName);
     }
@@ -196,10 +196,10 @@ TEST_F(ReportPage, DateAndPlaceLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        SampleSpec spec;
-        spec.locationName = c.own;
-        spec.preferredLocationName = c.preferred;
-        const std::string sample = PlainSample(spec);
+        SampleFields given;
+        given.locationName = c.own;
+        given.preferredLocationName = c.preferred;
+        const std::string sample = PlainSample(given);
         for (const auto& area : c.areas)
             host.AddAdminArea(sample, area);
         EXPECT_EQ(HeaderLine(sample, 1), c.line);
@@ -233,10 +233,10 @@ TEST_F(ReportPage, CoordinatesLineWithFiveDecimalsAndTheTwoMeasurements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        SampleSpec spec;
-        spec.lat = c.lat;
-        spec.lon = c.lon;
-        const std::string sample = PlainSample(spec);
+        SampleFields given;
+        given.lat = c.lat;
+        given.lon = c.lon;
+        const std::string sample = PlainSample(given);
         for (const auto& m : c.measurements)
             host.AddMeasurement(sample, m.qualifier, m.data, m.unit);
         if (c.failed)
@@ -251,9 +251,9 @@ TEST_F(ReportPage, CommentsAreCutTo2000CharactersAndAMissingCommentLeavesAnEmpty
     const std::string cut = std::string(1990, 'x') + "äöüßÄÖÜ€<>";
     const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Kommentar im Gel\\'e4nde\\par}";
 
-    SampleSpec spec;
-    spec.comment = longText;
-    const std::string sample = PlainSample(spec);
+    SampleFields given;
+    given.comment = longText;
+    const std::string sample = PlainSample(given);
     host.AddOccurrence(sample, Occurrence(host.AddTaxon("Carex acuta", "L.")).Comment(longText));
     host.AddOccurrence(sample, Occurrence(host.AddTaxon("Dactylis glomerata", "L.")).Comment(rtf));
     const auto page = host.RunBatch(sample);
@@ -266,9 +266,9 @@ TEST_F(ReportPage, CommentsAreCutTo2000CharactersAndAMissingCommentLeavesAnEmpty
 }
 
 TEST_F(ReportPage, ALineOver8000CharactersFailsTheRun) {
-    SampleSpec spec;
-    spec.preferredLocationName = "Woog";
-    const std::string sample = PlainSample(spec);
+    SampleFields given;
+    given.preferredLocationName = "Woog";
+    const std::string sample = PlainSample(given);
     // "    <p>05.06.2013 - Woog (" + 128 names of 60 characters and one of 33, ", " between + ")</p>"
     for (int i = 0; i < 128; ++i)
         host.AddAdminArea(sample, std::string(56, 'a') + std::to_string(1000 + i));

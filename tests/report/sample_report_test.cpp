@@ -40,10 +40,10 @@ protected:
 
     void SetUp() override {
         home.WriteRegistry(kRegistryKey + "\"Report Path\"=\"C:\\\\Daten\\\\\"\r\n");
-        SampleSpec spec;
-        spec.comment = "Ω-Test ł € äöü <b>&";
-        spec.locationName = "Am Weiher";
-        sample = host.AddSample(spec);
+        SampleFields given;
+        given.comment = "Ω-Test ł € äöü <b>&";
+        given.locationName = "Am Weiher";
+        sample = host.AddSample(given);
         host.AddRecorder(sample, "Müller", "Hans");
         host.AddRecorder(sample, "Zorn", "Eva");
         host.AddOccurrence(sample, Occurrence(host.AddTaxon("Bellis perennis", "L.", "Gänseblümchen")));
