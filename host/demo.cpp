@@ -35,6 +35,12 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     host.Click("SpeedButton2");
     host.Click("SpeedButton1");
     host.Click("SpeedButton1");
+    // Both variants get the same file name: keep the first beside the second.
+    if (const std::filesystem::path first = host.LastOpened(); !first.empty()) {
+        const auto kept = first.parent_path() / (first.stem().string() + "_Variante0.html");
+        std::filesystem::copy_file(first, kept, std::filesystem::copy_options::overwrite_existing);
+        out << "kept the first variant as " << kept.string() << '\n';
+    }
 
     Say(out, "Recording sheet, second variant");
     host.Click("Image1");

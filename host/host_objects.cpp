@@ -19,16 +19,18 @@ namespace {
 
 // The opener that the home's "tamsel-host.ini" names in [Shell] Opener: "print" only says
 // which file would open; any other value is a program started with the file (default xdg-open).
-posix::ShellOpener MakeOpener(const fs::path& home, std::ostream& out) {
+posix::ShellOpener MakeOpener(const fs::path& home, std::ostream& out, std::string& lastOpened) {
     const std::string opener =
         port::ReadPrivateProfileString("Shell", "Opener", "xdg-open", (home / "tamsel-host.ini").string());
     if (opener == "print") {
-        return [&out](const std::string& path) {
+        return [&out, &lastOpened](const std::string& path) {
+            lastOpened = path;
             out << "open: " << path << '\n';
             return true;
         };
     }
-    return [opener](const std::string& path) {
+    return [opener, &lastOpened](const std::string& path) {
+        lastOpened = path;
         const char* argv[] = {opener.c_str(), path.c_str(), nullptr};
         pid_t child = 0;
         if (posix_spawnp(&child, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
@@ -53,7 +55,7 @@ struct HostObjects::Registration {
 HostObjects::HostObjects(const HostOptions& options, std::ostream& out) {
     posix::SetHome(options.home.string());
     registration_ = std::make_unique<Registration>(options.home);
-    posix::SetShellOpener(MakeOpener(options.home, out));
+    posix::SetShellOpener(MakeOpener(options.home, out, lastOpened_));
 }
 
 HostObjects::~HostObjects() { posix::SetShellOpener(nullptr); }

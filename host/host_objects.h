@@ -18,7 +18,11 @@ struct HostObjects {
     HostObjects(const HostObjects&) = delete;
     HostObjects& operator=(const HostObjects&) = delete;
 
+    // The file the add-in last asked the shell to open, as a POSIX path ("" before any).
+    const std::string& LastOpened() const { return lastOpened_; }
+
 private:
+    std::string lastOpened_;
     struct Registration;
     std::unique_ptr<Registration> registration_;
 };

@@ -30,6 +30,8 @@ HostSession::HostSession(const HostOptions& options, std::ostream& out)
 
 HostSession::~HostSession() = default;
 
+std::string HostSession::LastOpened() const { return host_->LastOpened(); }
+
 void HostSession::Select(const std::string& table, const std::string& key) {
     const auto t = com::UniqueBstr::FromUtf8(table);
     const auto k = com::UniqueBstr::FromUtf8(key);

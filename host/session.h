@@ -37,6 +37,8 @@ public:
     void Snapshot(const std::filesystem::path& png, int scale);
 
     void QueueAnswer(port::DialogAnswer answer) { dialogs_.QueueAnswer(answer); }
+    // The page the add-in last opened through the shell, as a POSIX path.
+    std::string LastOpened() const;
     std::ostream& out() { return out_; }
 
 private:
