@@ -8,6 +8,8 @@ namespace tamsel::host {
 namespace {
 // A sample with a plain comment and the old reference "17", in the demo survey 1.
 constexpr const char* kDemoSample = "TAMSEL0000000001";
+// A sample in the Swabian Jura with an RTF comment, not linked to any area.
+constexpr const char* kDemoSampleWithoutAreas = "TAMSEL0000000004";
 // A survey of two samples: one with a QQQ reference, one with a non-grid reference.
 constexpr const char* kDemoSurvey = "TAMSEL0000000003";
 
@@ -60,10 +62,11 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     host.Click("SpeedButton6");
     records.Altitudes(kDemoSample);
 
-    Say(out, "Administrative areas of the sample");
-    records.AdminAreas(kDemoSample);
+    Say(out, "Administrative areas of a sample not linked yet");
+    host.Select("SAMPLE", kDemoSampleWithoutAreas);
+    records.AdminAreas(kDemoSampleWithoutAreas);
     host.Click("SpeedButton7");
-    records.AdminAreas(kDemoSample);
+    records.AdminAreas(kDemoSampleWithoutAreas);
 
     Say(out, "Grid references of a whole survey");
     host.Select("SURVEY", kDemoSurvey);

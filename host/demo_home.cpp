@@ -1,6 +1,7 @@
 #include "host/demo_home.h"
 
 #include "host/host_objects.h"
+#include "host/gisdata/demo_gis_data.h"
 #include "host/hostdb/host_database.h"
 
 #include <fstream>
@@ -47,21 +48,12 @@ std::string RegString(const std::string& text) {
 
 void MakeDemoHome(const fs::path& home, const fs::path& programFolder, std::ostream& out) {
     fs::create_directories(home / "drive_c");
-    WriteIfMissing(home / "ADDINS" / "Tamsel.ini", Crlf(R"([GridSystem]
-Preferred=QQQ
-
-[Elevation]
-GeotiffPath=C:\GIS\dgm_demo.tif
-
-[AdminArea]
-AdminAreaShapePath0=C:\GIS\gemeinden.shp
-AdminAreaShapePath1=C:\GIS\landkreise.shp
-
-[Measurement]
-MeasurementUnitKey=NBNSYS0000000001
-MeasurementQualifierKey=NBNSYS0000000003
-)"),
-                   out);
+    WriteIfMissing(home / "ADDINS" / "Tamsel.ini",
+                   Crlf("[GridSystem]\nPreferred=QQQ\n\n") + gisdata::DemoGisSettings("C:\\GIS"), out);
+    if (!fs::exists(home / "drive_c" / "GIS")) {
+        gisdata::CreateDemoGisData(home / "drive_c" / "GIS");
+        out << "made " << (home / "drive_c" / "GIS").string() << '\n';
+    }
     WriteIfMissing(home / "registry.reg",
                    Crlf("Windows Registry Editor Version 5.00\n\n"
                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\n"
