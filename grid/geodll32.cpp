@@ -36,8 +36,8 @@ Function Resolve(void* library, const char* name) {
 }
 
 // Written once by BindGeoDll, read-only afterwards.
-GeoDllFunctions processSlots = kPlaceholders;
-std::once_flag processSlotsBound;
+constinit GeoDllFunctions processSlots = kPlaceholders;
+constinit std::once_flag processSlotsBound;
 
 }  // namespace
 
