@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
         "  describe             print add-in name, description, image file name, form name\n"
         "  snapshot FILE.png    draw the toolbar as it stands\n"
         "tamsel-host [--home DIR] demo          make the demo home if missing, then run every command on it\n"
-        "tamsel-host gridcode LAT LONG [--no-transform]   print the QQQ and QYX codes of a position");
+        "tamsel-host gridcode LAT LONG [--no-transform]   print the QQQ and QYX codes of a position\n"
+        "tamsel-host [--home DIR] register|unregister      register the module in the home's registry\n"
+        "tamsel-host [--home DIR] property NAME [VALUE]   create the control by its ProgID as a container\n"
+        "                                                 does, print its events, get or put a property");
     std::string home;
     std::vector<std::string> answers;
     app.add_option("--home", home, "the host's home folder (default: tamsel-home beside the program)");
