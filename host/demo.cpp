@@ -1,5 +1,7 @@
 #include "host/demo.h"
 
+#include "host/container_steps.h"
+
 #include "host/demo_home.h"
 #include "host/demo_records.h"
 
@@ -14,13 +16,9 @@ constexpr const char* kDemoSampleWithoutAreas = "TAMSEL0000000004";
 constexpr const char* kDemoSurvey = "TAMSEL0000000003";
 
 void Say(std::ostream& out, const char* what) { out << "\n== " << what << '\n'; }
-}  // namespace
 
-void RunDemo(const HostOptions& options, std::ostream& out) {
-    Say(out, "Demo home");
-    MakeDemoHome(options.home, options.programFolder, out);
-    out << "home " << options.home.string() << '\n';
-
+// The host's Observations screen with the toolbar on it.
+void RunHostDemo(const HostOptions& options, std::ostream& out) {
     HostSession host(options, out);
     const DemoRecords records(options.home, out);
 
@@ -80,5 +78,21 @@ void RunDemo(const HostOptions& options, std::ostream& out) {
     host.Select("SURVEY_EVENT", "TAMSEL0000000001");
     host.State();
 }
+
+}  // namespace
+
+void RunDemo(const HostOptions& options, std::ostream& out) {
+    Say(out, "Demo home");
+    MakeDemoHome(options.home, options.programFolder, out);
+    out << "home " << options.home.string() << '\n';
+
+    RunHostDemo(options, out);
+
+    Say(out, "The control in any ActiveX container: registered, created by its ProgID, unregistered");
+    for (const std::vector<std::string>& step : {std::vector<std::string>{"register"}, {"property", "Caption"},
+                                                {"property", "Visible", "1"}, {"unregister"}})
+        RunContainerStep(options, step, out);
+}
+
 
 }  // namespace tamsel::host
