@@ -1,0 +1,154 @@
+// tamsel-host from the outside: its steps and output as a script or a person sees them.
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace tamsel::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct HostRun {
+    int status;
+    std::string output;
+};
+
+// Runs tamsel-host with the arguments (each quoted) and collects standard output and error.
+HostRun RunHost(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + TAMSEL_BINARY_DIR + "/bin/tamsel-host'";
+    for (const auto& argument : arguments)
+        command += " '" + argument + "'";
+    command += " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
+        output.append(buffer.data(), n);
+    const int status = ::pclose(pipe.release());
+    return {WEXITSTATUS(status), output};
+}
+
+std::string Line(const std::string& output, const std::string& start) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0)
+            return line;
+    return "";
+}
+
+class TamselHost : public ::testing::Test {
+protected:
+    TamselHost() {
+        test::WriteFile(home.path() / "ADDINS" / "Tamsel.ini",
+                        "[Elevation]\r\nGeotiffPath=C:\\dem.tif\r\n[AdminArea]\r\nAdminAreaShapePath0=C:\\a.shp\r\n");
+    }
+    HostRun Host(std::vector<std::string> steps) {
+        steps.insert(steps.begin(), {"--home", home.str()});
+        return RunHost(steps);
+    }
+    TempDir home;
+};
+
+TEST_F(TamselHost, StateFollowsTheSelectionTable) {
+    struct Case {
+        std::vector<std::string> steps;
+        std::string grid, report, altitude, areas;
+    };
+    const Case cases[] = {
+        {{"state"}, "enabled=0", "enabled=0", "enabled=0", "enabled=1"},
+        {{"select", "SAMPLE", "K", "state"}, "enabled=1", "enabled=1", "enabled=1", "enabled=1"},
+        {{"select", "sample", "K", "state"}, "enabled=0", "enabled=0", "enabled=0", "enabled=1"},
+        {{"select", "SURVEY", "K", "state"}, "enabled=1", "enabled=0", "enabled=0", "enabled=0"},
+        {{"select", "SAMPLE", "K", "select", "TAXON_OCCURRENCE", "K", "state"},
+         "enabled=0", "enabled=0", "enabled=0", "enabled=0"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = Host(c.steps);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Line(run.output, "SpeedButton4 ").substr(13, 9), c.grid) << run.output;
+        EXPECT_EQ(Line(run.output, "SpeedButton1 ").substr(13, 9), c.report) << run.output;
+        EXPECT_EQ(Line(run.output, "SpeedButton6 ").substr(13, 9), c.altitude) << run.output;
+        EXPECT_EQ(Line(run.output, "SpeedButton7 ").substr(13, 9), c.areas) << run.output;
+    }
+}
+
+TEST_F(TamselHost, StatePrintsEveryComponentInTableOrder) {
+    const HostRun run = Host({"state"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "SpeedButton1 enabled=0 visible=1 down=0 flat=0 glyph=design\n"
+              "ToolBar1 enabled=1 visible=0 down=0 flat=0 glyph=design\n"
+              "Image1 enabled=1 visible=1 down=0 flat=0 glyph=design\n"
+              "SpeedButton2 enabled=1 visible=1 down=0 flat=0 glyph=design\n"
+              "SpeedButton3 enabled=1 visible=1 down=0 flat=0 glyph=design\n"
+              "ToolButton1 enabled=1 visible=1 down=0 flat=0 glyph=design\n"
+              "SpeedButton4 enabled=0 visible=1 down=0 flat=0 glyph=image2\n"
+              "ImageList2 enabled=1 visible=0 down=0 flat=0 glyph=design\n"
+              "SpeedButton5 enabled=1 visible=1 down=0 flat=0 glyph=design\n"
+              "SpeedButton6 enabled=0 visible=1 down=0 flat=0 glyph=design\n"
+              "SpeedButton7 enabled=1 visible=1 down=0 flat=0 glyph=design\n");
+}
+
+TEST_F(TamselHost, DescribeShowsTheModulesOwnVersion) {
+    test::WriteFile(home.path() / "registry.reg",
+                    "Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+                    "\"Addin Path\"=\"" TAMSEL_BINARY_DIR "/bin\"\r\n");
+    const HostRun run = Host({"describe"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Line(run.output, "name:"), "name: Tamsel");
+    EXPECT_EQ(Line(run.output, "description:"), "description: Orvalde Tamsel\\r\\nVersion 2.0.1.7");
+    EXPECT_EQ(Line(run.output, "image:"), "image: Quirlet.bmp");
+    EXPECT_EQ(Line(run.output, "form:"), "form: TfrmObservations");
+    EXPECT_EQ(Line(run.output, "placed"),
+              "placed {C4927AB9-49E3-4445-84E9-28F8C5539ECD} on pnlButtons at 342,5 size 200x150");
+}
+
+TEST_F(TamselHost, MessageBoxesArePrintedAsLines) {
+    const HostRun run = Host({"click", "Image1", "click", "SpeedButton5", "state"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Line(run.output, "message:"), "message: Info gedrückt");
+    EXPECT_EQ(Line(run.output, "ToolBar1 "), "ToolBar1 enabled=1 visible=0 down=0 flat=0 glyph=design");
+}
+
+TEST_F(TamselHost, BadCommandLinesFailBeforeAnythingRuns) {
+    for (const std::vector<std::string>& steps :
+         {std::vector<std::string>{"select", "SAMPLE"}, {"frobnicate"}, {"--answer", "maybe", "state"},
+          {"state", "click"}}) {
+        const HostRun run = Host(steps);
+        EXPECT_NE(run.status, 0) << steps[0];
+        EXPECT_EQ(Line(run.output, "SpeedButton1 "), "") << run.output;
+    }
+}
+
+TEST_F(TamselHost, SnapshotDrawsTheWholeForm) {
+    const fs::path png = home.path() / "toolbar.png";
+    const HostRun run = Host({"click", "Image1", "snapshot", png.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string bytes = test::ReadFile(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    auto big = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(big(16), 202 * 3);  // width of the form, drawn three times as large
+    EXPECT_EQ(big(20), 81 * 3);
+}
+
+TEST(TamselHostGridCode, PrintsBothCodes) {
+    const HostRun plain = RunHost({"gridcode", "49.87", "8.62", "--no-transform"});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(plain.output, "QQQ: 6117/232\nQYX: 6117/223\n");
+    const HostRun west = RunHost({"gridcode", "--no-transform", "50.47", "5.62"});
+    EXPECT_EQ(west.output, "QQQ: W5599/232\nQYX: W5599/223\n");
+    EXPECT_NE(RunHost({"gridcode", "north", "8.62"}).status, 0);
+}
+
+}  // namespace
+}  // namespace tamsel::test
