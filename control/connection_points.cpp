@@ -1,5 +1,7 @@
 #include "control/connection_points.h"
 
+#include "platform/com/com_object.h"
+
 #include "control/module_objects.h"
 
 #include <atomic>
@@ -31,23 +33,11 @@ public:
     Enumerator(const IID& iid, std::vector<Item> items) : iid_(iid), items_(std::move(items)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == iid_) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        Interface* self = this;
+        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, self}, {iid_, self}});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Out* out, ULONG* fetched) override {
         if (out == nullptr || (count > 1 && fetched == nullptr))
             return E_POINTER;
@@ -86,7 +76,7 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
     IID iid_;
     std::vector<Item> items_;
     std::size_t position_ = 0;

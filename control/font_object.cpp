@@ -3,6 +3,7 @@
 #include "control/automation_values.h"
 #include "control/module_objects.h"
 #include "platform/com/com_error.h"
+#include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 
 #include <array>
@@ -50,23 +51,12 @@ public:
     explicit TFontObject(std::shared_ptr<FormFont> font) : font_(std::move(font)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IFontDisp) {
-            *object = static_cast<IFontDisp*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        IFontDisp* font = this;
+        return com::AnswerQueryInterface(riid, object,
+                                         {{IID_IUnknown, font}, {IID_IDispatch, font}, {IID_IFontDisp, font}});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (count == nullptr)
@@ -217,7 +207,7 @@ private:
         }
     }
 
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
     std::shared_ptr<FormFont> font_;
 };
 

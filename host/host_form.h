@@ -2,21 +2,19 @@
 #pragma once
 
 #include "control/recorder2000_tlb.h"
+#include "platform/com/com_object.h"
 
 #include <atomic>
 #include <string>
 
 namespace tamsel::host {
 
-class HostForm final : public IHostForm {
+// The form and its panel live as long as the host's session; their counts do not govern them.
+class HostForm final : public com::NoLateBinding<IHostForm> {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE FindControl(BSTR name, IUnknown** control) override;
     HRESULT STDMETHODCALLTYPE AddControl(IUnknown* control, CLSID clsid, IHostPanel* panel, LONG left, LONG top,
                                          LONG width, LONG height) override;
@@ -26,15 +24,15 @@ public:
 
 private:
     // The panel "pnlButtons".
-    class Panel final : public IHostPanel {
+    class Panel final : public com::NoLateBinding<IHostPanel> {
     public:
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+            IHostPanel* self = this;
+            return com::AnswerQueryInterface(riid, object,
+                                             {{IID_IUnknown, self}, {IID_IDispatch, self}, {IID_IHostPanel, self}});
+        }
         ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
         ULONG STDMETHODCALLTYPE Release() override { return 1; }
-        HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-        HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-        HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-        HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
     } panel_;
     std::string placement_;
 };

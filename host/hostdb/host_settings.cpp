@@ -2,6 +2,7 @@
 
 #include "host/hostdb/host_keys.h"
 #include "platform/com/com_error.h"
+#include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/text.h"
 #include "platform/sqlite/connection_object.h"
@@ -17,52 +18,22 @@ std::atomic<int> liveObjects{0};
 
 // IDispatch without late-bound members, as the host's early-bound interfaces are used here.
 template <typename Interface>
-class DispatchBase : public Interface {
+class DispatchBase : public com::NoLateBinding<Interface> {
 public:
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info != nullptr)
-            *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* dispids) override {
-        for (UINT i = 0; dispids != nullptr && i < count; ++i)
-            dispids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
 
 protected:
+    friend class com::RefCount;  // the last Release deletes
     DispatchBase() { ++liveObjects; }
     virtual ~DispatchBase() { --liveObjects; }
     HRESULT Answer(REFIID riid, REFIID own, void** object) {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == own) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        Interface* self = this;
+        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, self}, {IID_IDispatch, self}, {own, self}});
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
 };
 
 HRESULT PutText(const std::string& text, BSTR* out) {
@@ -187,23 +158,11 @@ public:
     HostSettingsFactory& operator=(const HostSettingsFactory&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        IClassFactory* self = this;
+        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, self}, {IID_IClassFactory, self}});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
         if (object == nullptr)
             return E_POINTER;
@@ -218,8 +177,9 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
+    friend class com::RefCount;  // the last Release deletes
     ~HostSettingsFactory() = default;
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
     std::shared_ptr<HostSettingsState> state_;
 };
 

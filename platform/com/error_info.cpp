@@ -1,11 +1,13 @@
 // Per-thread error information: the object a failing COM method leaves for its caller.
 #include "compat/com_runtime.h"
+#include "platform/com/com_object.h"
 
 #include <atomic>
 #include <new>
 #include <string>
 
 namespace {
+namespace com = tamsel::com;
 
 std::u16string Copy(LPCOLESTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
@@ -19,26 +21,12 @@ HRESULT ToBstr(const std::u16string& text, BSTR* out) {
 class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo)
-            *object = static_cast<IErrorInfo*>(this);
-        else if (riid == IID_ICreateErrorInfo)
-            *object = static_cast<ICreateErrorInfo*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IErrorInfo* info = this;
+        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, info}, {IID_IErrorInfo, info},
+                                                        {IID_ICreateErrorInfo, static_cast<ICreateErrorInfo*>(this)}});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
 
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
         if (guid == nullptr)
@@ -78,9 +66,10 @@ public:
     }
 
 private:
+    friend class tamsel::com::RefCount;  // the last Release deletes
     ~ErrorInfo() = default;
 
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
     GUID guid_{};
     std::u16string source_, description_, helpFile_;
     DWORD helpContext_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/sqlite/connection_object.h"
 
+#include "platform/com/com_object.h"
+
 #include <atomic>
 
 namespace tamsel::sqlite {
@@ -8,63 +10,30 @@ namespace {
 
 std::atomic<int> liveObjects{0};
 
-class ConnectionObject final : public IDispatch, public ISqliteConnectionAccess {
+// No members are offered through late binding.
+class ConnectionObject final : public com::NoLateBinding<IDispatch>, public ISqliteConnectionAccess {
 public:
     explicit ConnectionObject(db::Connection& connection) : connection_(&connection) { ++liveObjects; }
     ConnectionObject(const ConnectionObject&) = delete;
     ConnectionObject& operator=(const ConnectionObject&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch)
-            *object = static_cast<IDispatch*>(this);
-        else if (riid == IID_ISqliteConnectionAccess)
-            *object = static_cast<ISqliteConnectionAccess*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IDispatch* dispatch = this;
+        return com::AnswerQueryInterface(
+            riid, object, {{IID_IUnknown, dispatch}, {IID_IDispatch, dispatch},
+                           {IID_ISqliteConnectionAccess, static_cast<ISqliteConnectionAccess*>(this)}});
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-    // No members are offered through late binding.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info != nullptr)
-            *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* dispids) override {
-        for (UINT i = 0; dispids != nullptr && i < count; ++i)
-            dispids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
 
     db::Connection* STDMETHODCALLTYPE OpenConnection() override { return connection_; }
     void Detach() { connection_ = nullptr; }
 
 private:
+    friend class com::RefCount;  // the last Release deletes
     ~ConnectionObject() { --liveObjects; }
 
-    std::atomic<ULONG> refs_{1};
+    com::RefCount refs_;
     db::Connection* connection_;
 };
 
