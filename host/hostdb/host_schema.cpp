@@ -132,8 +132,8 @@ std::vector<std::string> Split(std::string_view text) {
     return parts;
 }
 
-void ColumnSql(std::ostringstream& sql, const std::string& spec) {
-    const std::vector<std::string> parts = Split(spec);
+void ColumnSql(std::ostringstream& sql, const std::string& columnText) {
+    const std::vector<std::string> parts = Split(columnText);
     const std::string& name = parts.at(0);
     const std::string& type = parts.at(1);
     std::string declared;
@@ -184,17 +184,17 @@ std::string HostSchemaSql() {
         std::string primaryKey;
         bool first = true;
         for (const char* column : table.columns) {
-            std::vector<std::string> specs;
+            std::vector<std::string> columnTexts;
             if (std::string_view(column) == "AUD")
-                specs = {"ENTERED_BY c16 *", "ENTRY_DATE dt *", "CHANGED_BY c16", "CHANGED_DATE dt"};
+                columnTexts = {"ENTERED_BY c16 *", "ENTRY_DATE dt *", "CHANGED_BY c16", "CHANGED_DATE dt"};
             else
-                specs = {column};
-            for (const std::string& spec : specs) {
+                columnTexts = {column};
+            for (const std::string& columnText : columnTexts) {
                 if (!first)
                     sql << ",\n";
-                ColumnSql(sql, spec);
+                ColumnSql(sql, columnText);
                 if (first)
-                    primaryKey = Split(spec).at(0);
+                    primaryKey = Split(columnText).at(0);
                 first = false;
             }
         }
