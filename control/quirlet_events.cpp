@@ -44,15 +44,16 @@ void TQuirlet_V2::RaiseKeyPress(SHORT& key) {
 }
 
 void TQuirlet_V2::EventSinkChanged(IUnknown* sink) {
-    // The point hands the sink already queried for IQuirlet_V2Events.
-    FEvents = com::ComPtr<IQuirlet_V2Events>::Share(static_cast<IQuirlet_V2Events*>(sink));
+    // The point hands the sink already queried for IQuirlet_V2Events: by the rules of COM that
+    // pointer is the sink's IDispatch, though not a C++ object of any class we know.
+    FEvents = com::ComPtr<IDispatch>::Share(reinterpret_cast<IDispatch*>(sink));
     if (FEvents)
         RaiseFormEvent(FormEvent::Create);
 }
 
 void TQuirlet_V2::FireEvent(DISPID dispid) {
     // A sink may disconnect itself inside the call: the call holds its own reference.
-    const com::ComPtr<IQuirlet_V2Events> sink = FEvents;
+    const com::ComPtr<IDispatch> sink = FEvents;
     if (!sink)
         return;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -60,7 +61,7 @@ void TQuirlet_V2::FireEvent(DISPID dispid) {
 }
 
 void TQuirlet_V2::KeyPressEvent(SHORT& key) {
-    const com::ComPtr<IQuirlet_V2Events> sink = FEvents;
+    const com::ComPtr<IDispatch> sink = FEvents;
     if (!sink)
         return;
     SHORT passed = key;

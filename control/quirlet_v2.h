@@ -183,7 +183,9 @@ private:
     std::function<void(SHORT&)> formKeyPressHandler_;
     bool created_ = false;
     bool destroyed_ = false;
-    com::ComPtr<IQuirlet_V2Events> FEvents;
+    // The IQuirlet_V2Events sink. A dispatch interface is called through IDispatch alone, and
+    // a sink's pointer for it is its IDispatch, whatever class the sink is written in.
+    com::ComPtr<IDispatch> FEvents;
     ConnectionPoint eventsPoint_;
     ConnectionPoint propertyNotifyPoint_;
     std::string FTableName;

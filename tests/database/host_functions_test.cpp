@@ -209,6 +209,10 @@ TEST(HostKeys, NewKeysFollowTheSiteIdAndSkipTakenKeys) {
 
 // The functions are the database's own: the sqlite3 shell loads them from the module.
 TEST(HostFunctions, WorkFromTheSqliteShell) {
+#ifdef __SANITIZE_ADDRESS__
+    // An instrumented extension cannot load into the uninstrumented shell; the plain build runs this.
+    GTEST_SKIP() << "the sqlite3 shell cannot load an AddressSanitizer build of the extension";
+#endif
     HostFixture host;
     const std::string script = host.dir().str() + "/script.sql";
     test::WriteFile(script,
