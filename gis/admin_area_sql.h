@@ -14,9 +14,6 @@ inline constexpr sql::Statement kCountLinked{
     "select count(*) from sample_admin_areas where Admin_Area_Key = '%s' and Sample_Key = '%s' ",
     "select count(*) from sample_admin_areas where Admin_Area_Key = '%s' and Sample_Key = '%s' "};
 
-inline constexpr sql::Statement kCustodian{"SELECT Custodian FROM Sample WHERE Sample_Key ='%s' ",
-                                           "SELECT Custodian FROM Sample WHERE Sample_Key ='%s' "};
-
 // new key, area key, sample key, user key, custodian
 inline constexpr sql::Statement kInsert{
     "INSERT INTO sample_admin_areas VALUES ('%s', '%s', '%s', '%s', GETDATE(), 0, '%s')",

@@ -6,6 +6,7 @@
 #include "gis/admin_area_sql.h"
 #include "gis/get_shape_admin_area.h"
 #include "gis/number_format.h"
+#include "gis/sample_rows.h"
 #include "gis/text_trim.h"
 #include "gis/tool_probes.h"
 #include "platform/ports/dialogs.h"
@@ -34,10 +35,6 @@ std::vector<std::string> ConfiguredShapefiles() {
             files.push_back(path);
     }
     return files;
-}
-
-long long Count(db::Connection& connection, const std::string& sql) {
-    return connection.QueryFirstRow(sql).at(0).AsInteger();
 }
 
 }  // namespace
@@ -73,14 +70,13 @@ void AssignAdminAreas(const std::string& sampleKey) {
 
     std::string notFound;
     for (const std::string& key : foundKeys) {
-        if (Count(connection, sql::Format(kCountArea.For(dialect), {key})) == 0) {
+        if (QueryCount(connection, sql::Format(kCountArea.For(dialect), {key})) == 0) {
             notFound += key + "\n\r";
             continue;
         }
-        if (Count(connection, sql::Format(kCountLinked.For(dialect), {key, sampleKey})) > 0)
+        if (QueryCount(connection, sql::Format(kCountLinked.For(dialect), {key, sampleKey})) > 0)
             continue;
-        const std::string custodian =
-            connection.QueryFirstRow(sql::Format(kCustodian.For(dialect), {sampleKey})).at(0).Text();
+        const std::string custodian = QuerySampleCustodian(connection, sampleKey);
         const std::string newKey = env::GetNewKey(*host, "sample_admin_areas");
         const std::string userKey = env::GetCurrentUserKey(*host);
         const std::string insert =

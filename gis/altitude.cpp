@@ -6,6 +6,7 @@
 #include "gis/altitude_sql.h"
 #include "gis/get_altitude.h"
 #include "gis/number_format.h"
+#include "gis/sample_rows.h"
 #include "gis/tool_probes.h"
 #include "platform/ports/dialogs.h"
 #include "platform/ports/files.h"
@@ -34,10 +35,6 @@ constexpr const char* kReplaceQuestion =
     "Es gibt bereits mindestens einen Eintrag zur Höhenlage für die \n\rausgewählte Aufnahme. Möchten Sie diese "
     "überschreiben?";
 constexpr const char* kAccuracy = "+/- 5%";
-
-long long Count(db::Connection& connection, const std::string& sql) {
-    return connection.QueryFirstRow(sql).at(0).AsInteger();
-}
 
 }  // namespace
 
@@ -73,23 +70,22 @@ void AssignAltitude(const std::string& sampleKey) {
     const db::Dialect dialect = connection.GetDialect();
     using namespace altitude_sql;
 
-    if (Count(connection, sql::Format(kCountQualifier.For(dialect), {qualifierKey})) == 0) {
+    if (QueryCount(connection, sql::Format(kCountQualifier.For(dialect), {qualifierKey})) == 0) {
         port::ShowMessage(kUnknownQualifier);
         return;
     }
-    if (Count(connection, sql::Format(kCountUnit.For(dialect), {unitKey})) == 0) {
+    if (QueryCount(connection, sql::Format(kCountUnit.For(dialect), {unitKey})) == 0) {
         port::ShowMessage(kUnknownUnit);
         return;
     }
     bool replace = false;
-    if (Count(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey})) > 0) {
+    if (QueryCount(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey})) > 0) {
         if (port::AskQuestion(kReplaceQuestion, "Frage", port::DialogButtons::YesNo, port::DialogAnswer::No) !=
             port::DialogAnswer::Yes)
             return;
         replace = true;
     }
-    const std::string custodian =
-        connection.QueryFirstRow(sql::Format(kCustodian.For(dialect), {sampleKey})).at(0).Text();
+    const std::string custodian = QuerySampleCustodian(connection, sampleKey);
     const std::string newKey = env::GetNewKey(*host, "sample_data");
     const std::string userKey = env::GetCurrentUserKey(*host);
     const TLatLong point = MakeLatLong(env::GetSampleLat(sampleKey), env::GetSampleLong(sampleKey));

@@ -28,9 +28,6 @@ inline constexpr sql::Statement kDeleteExisting{
     "DELETE FROM sample_data WHERE MEASUREMENT_QUALIFIER_KEY = '%s' AND MEASUREMENT_UNIT_KEY = '%s' "
     "AND SAMPLE_KEY = '%s' "};
 
-inline constexpr sql::Statement kCustodian{"SELECT Custodian FROM Sample WHERE Sample_Key ='%s' ",
-                                           "SELECT Custodian FROM Sample WHERE Sample_Key ='%s' "};
-
 // new key, altitude, accuracy, qualifier key, unit key, sample key, user key, custodian
 inline constexpr sql::Statement kInsert{
     "INSERT INTO sample_data VALUES ('%s', '%s', '%s', '%s', '%s', '%s', '%s', GETDATE(), NULL, NULL, '%s')",
