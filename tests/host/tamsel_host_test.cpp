@@ -152,3 +152,39 @@ TEST(TamselHostGridCode, PrintsBothCodes) {
 
 }  // namespace
 }  // namespace tamsel::test
+
+namespace tamsel::test {
+namespace {
+
+// The demo on a fresh home, end to end through the real tools; then once more on the same home.
+TEST(TamselHostDemo, RunsEveryCommandOnItsOwnDataAndRunsAgain) {
+    TempDir home;
+    const HostRun first = RunHost({"--home", home.str(), "demo"});
+    ASSERT_EQ(first.status, 0) << first.output;
+    for (const char* expected : {
+             "description: Orvalde Tamsel\\r\\nVersion 2.0.1.7",
+             "message: Verzeichnis C:\\Daten\\Output\\AufnahmeProtokolle wurde angelegt",
+             "  SAMPLE_REFERENCE=5425/432 (QQQ)  COMMENT=Hochmoor mit Karpaten-Birken; Wege stark betreten.\\r\\n"
+             "Aufnahme-Nr.: 17",
+             "  TAMSEL0000000006 SAMPLE_REFERENCE=7722/223 (QQQ)",
+             "  TAMSEL0000000007 DATA=770 ACCURACY=+/- 5% QUALIFIER=NBNSYS0000000003 UNIT=NBNSYS0000000001",
+             "  TAMSEL0000000003 Neumünster (entered by TAMSEL0000000001)",
+             "Caption = Quirlet_V2",
+             "Visible = true",
+         }) {
+        EXPECT_NE(first.output.find(std::string(expected) + "\n"), std::string::npos) << expected;
+    }
+    EXPECT_EQ(first.output.find("error:"), std::string::npos) << first.output;
+    const fs::path pages = home.path() / "drive_c" / "Daten" / "Output" / "AufnahmeProtokolle";
+    EXPECT_TRUE(fs::exists(pages / "5425432(QQQ)_2013-06-05_MüllerHans.html"));
+    EXPECT_TRUE(fs::exists(pages / "5425432(QQQ)_2013-06-05_MüllerHans_Variante0.html"));
+    EXPECT_TRUE(fs::exists(pages / "protokol.css"));
+
+    const HostRun second = RunHost({"--home", home.str(), "demo"});
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.output.find("error:"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("made "), std::string::npos) << "the home is made only once";
+}
+
+}  // namespace
+}  // namespace tamsel::test
