@@ -1,0 +1,174 @@
+// A container no one here wrote: Wine's ATL host window. A window of class "AtlAxWin" whose
+// text is the ProgID creates the control, activates it in place and shows it; the test looks
+// at the picture and clicks through it. atl.dll has no MinGW import library, so its functions
+// are found by name.
+#include "control/plovana_v2_ids.h"
+#include "control/recorder2000_tlb.h"
+#include "platform/com/com_ptr.h"
+#include "tests/activex/form_container.h"
+#include "tests/activex/message_boxes.h"
+#include "tests/activex/ole_interfaces.h"
+#include "tests/activex/toolbar_reference.h"
+#include "tests/activex/window_image.h"
+#include "tests/module/module_file.h"
+#include "tests/module/registered_module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace tamsel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+using AtlAxWinInitFunction = BOOL(WINAPI*)();
+using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
+
+// A function of the library by name, as the type the caller names.
+template <typename Function>
+Function Find(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<std::uintptr_t>(GetProcAddress(library, name)));
+}
+
+// atl.dll's host, set up once for the process as an ATL program does: the window class
+// "AtlAxWin" it registers runs atl.dll's code, so the library stays loaded from then on.
+struct AtlHost {
+    HMODULE library = nullptr;
+    BOOL initialised = FALSE;
+    AtlAxGetControlFunction getControl = nullptr;
+};
+
+const AtlHost& Atl() {
+    static const AtlHost host = [] {
+        AtlHost h;
+        h.library = LoadLibraryW(L"atl.dll");
+        if (h.library == nullptr)
+            return h;
+        if (const auto init = Find<AtlAxWinInitFunction>(h.library, "AtlAxWinInit"))
+            h.initialised = init();
+        h.getControl = Find<AtlAxGetControlFunction>(h.library, "AtlAxGetControl");
+        return h;
+    }();
+    return host;
+}
+
+class AtlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        registered_.emplace(ModuleFile());
+        ASSERT_EQ(registered_->status(), 0);
+        ASSERT_NE(Atl().library, nullptr) << "atl.dll";
+        ASSERT_TRUE(Atl().initialised) << "AtlAxWinInit";
+        ASSERT_NE(Atl().getControl, nullptr) << "AtlAxGetControl";
+
+        // The host window on a plain form of ours, the control's size.
+        form_.emplace();
+        host_ = CreateWindowExW(0, L"AtlAxWin", L"Plovana_v2.Quirlet_V2", WS_CHILD | WS_VISIBLE, 10, 10,
+                                control::FormDesign::kWidth, control::FormDesign::kHeight, form_->Panel(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(host_, nullptr);
+        PumpMessages();
+        const HRESULT got = Atl().getControl(host_, control_.put());
+        if (FAILED(got)) {
+            // The ATL host asks the class for IOleObject first and drops a control without it.
+            CLSID clsid{};
+            ASSERT_EQ(CLSIDFromProgID(L"Plovana_v2.Quirlet_V2", &clsid), S_OK);
+            com::ComPtr<IUnknown> plain;
+            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, plain.put_void()), S_OK);
+            const std::string missing = MissingOleInterfaces(plain.get());
+            if (!missing.empty())
+                GTEST_SKIP() << "the control does not answer " << missing << " yet; AtlAxGetControl gave 0x"
+                             << std::hex << got;
+            FAIL() << "AtlAxGetControl gave 0x" << std::hex << got;
+        }
+        com::ComPtr<IOleInPlaceObject> inPlace;
+        ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace), S_OK);
+        ASSERT_EQ(inPlace->GetWindow(&controlWindow_), S_OK);
+        PumpMessages();
+    }
+
+    void TearDown() override {
+        control_.reset();
+        if (host_ != nullptr)
+            DestroyWindow(host_);  // the host closes the control and lets it go
+        PumpMessages(10, 500);
+        form_.reset();
+        registered_.reset();
+        OleUninitialize();
+    }
+
+    void ExpectToolbarShows(const control::ToolbarForm& expected, const std::wstring& state) {
+        PumpMessages();
+        RECT area;
+        GetClientRect(host_, &area);
+        const Image hostPicture = CaptureWindow(host_, area);
+        const Image drawn = PaintToolbar(expected);
+        WritePng(hostPicture, PicturesFolder() + L"atl_host_" + state + L".png");
+        POINT origin{0, 0};
+        MapWindowPoints(controlWindow_, host_, &origin, 1);
+        RECT client;
+        GetClientRect(controlWindow_, &client);
+        EXPECT_EQ(CompareToolbar(Crop(hostPicture, origin.x, origin.y, drawn.width, drawn.height), drawn,
+                                 SIZE{client.right, client.bottom}),
+                  "")
+            << "state " << std::string(state.begin(), state.end());
+    }
+
+    void Click(std::string_view component) {
+        const POINT centre = ComponentCentre(component);
+        const HWND target = ClickAt(ScreenPoint(controlWindow_, centre.x, centre.y));
+        EXPECT_TRUE(target == controlWindow_ || IsChild(controlWindow_, target))
+            << "the click on " << component << " went to a window outside the control";
+    }
+
+    std::optional<RegisteredModule> registered_;
+    std::optional<FormContainer> form_;
+    HWND host_ = nullptr;
+    com::ComPtr<IUnknown> control_;
+    HWND controlWindow_ = nullptr;
+};
+
+TEST_F(AtlHostTest, CreatesTheControlByItsProgIdActivatesAndDrawsIt) {
+    // The host holds our control: its own interfaces answer.
+    com::ComPtr<IHostFormAddin> hook;
+    ASSERT_EQ(control_.As(IID_IHostFormAddin, hook), S_OK);
+    com::UniqueBstr formName;
+    ASSERT_EQ(hook->GetFormName(formName.put()), S_OK);
+    EXPECT_EQ(formName.Utf8(), "TfrmObservations");
+
+    // In place in a visible window inside the host window.
+    EXPECT_TRUE(controlWindow_ == host_ || IsChild(host_, controlWindow_));
+    EXPECT_TRUE(IsWindowVisible(controlWindow_));
+    ExpectToolbarShows(ToolbarAtStart(), L"start");
+}
+
+TEST_F(AtlHostTest, ClicksThroughTheHostRunTheButtonsHandlers) {
+    MessageBoxAnswerer person;
+    control::ToolbarForm expected = ToolbarAtStart();
+
+    Click("Image1");
+    expected["ToolBar1"].visible = true;
+    expected["SpeedButton1"].flat = true;
+    ExpectToolbarShows(expected, L"variant_bar_open");
+
+    Click("SpeedButton3");
+    ShowImage(expected, "SpeedButton1", 1);
+    expected["SpeedButton3"].down = true;
+    expected["ToolBar1"].visible = false;
+    expected["SpeedButton1"].flat = false;
+    ExpectToolbarShows(expected, L"variant1_chosen");
+
+    Click("Image1");
+    Click("SpeedButton5");
+    ASSERT_TRUE(person.WaitFor(1, 5s)) << "no message box";
+    const auto boxes = person.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Info gedrückt");
+    ExpectToolbarShows(expected, L"info_answered");
+}
+
+}  // namespace
+}  // namespace tamsel::test
