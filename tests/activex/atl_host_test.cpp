@@ -107,6 +107,7 @@ protected:
         const Image hostPicture = CaptureWindow(host_, area);
         const Image drawn = PaintToolbar(expected);
         WritePng(hostPicture, PicturesFolder() + L"atl_host_" + state + L".png");
+        WritePng(drawn, PicturesFolder() + L"atl_host_" + state + L"_painter.png");
         POINT origin{0, 0};
         MapWindowPoints(controlWindow_, host_, &origin, 1);
         RECT client;
