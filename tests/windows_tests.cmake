@@ -45,10 +45,8 @@ add_executable(wine_keep_alive wine/keep_alive.cpp)
 # "pnlButtons"), Wine's ATL host window and Wine's script host. They create the control by its
 # ProgID from the registered module, so they share its lock; they also put windows on the one
 # screen of the prefix and click into them.
-file(GLOB activex_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/activex/*.cpp)
-tamsel_wine_suite(test_activex SOURCES ${activex_sources}
+file(GLOB containers_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/containers/*.cpp)
+tamsel_wine_suite(test_containers SOURCES ${containers_sources}
   LINK tamsel_control windowscodecs gdi32 PROPERTIES RESOURCE_LOCK registered_module)
-if(TARGET test_activex)
-  add_dependencies(test_activex TamselModule)
-  configure_file(activex/quirlet_automation.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quirlet_automation.js COPYONLY)
-endif()
+add_dependencies(test_containers TamselModule)
+configure_file(containers/quirlet_automation.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quirlet_automation.js COPYONLY)

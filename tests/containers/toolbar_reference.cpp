@@ -1,4 +1,4 @@
-#include "tests/activex/toolbar_reference.h"
+#include "tests/containers/toolbar_reference.h"
 
 #include "control/toolbar_painter.h"
 

@@ -7,7 +7,7 @@
 #include "control/recorder2000_tlb.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
-#include "tests/activex/control_site.h"
+#include "tests/containers/control_site.h"
 
 #include <string>
 #include <vector>
@@ -85,10 +85,11 @@ private:
 // Dispatches the thread's messages until none has come for quiet, at most for limit.
 void PumpMessages(DWORD quietMilliseconds = 60, DWORD limitMilliseconds = 3000);
 
-// A person's left click at a point of the screen: the button messages posted to the window
-// under the point, as the window system would deliver them; then the messages are pumped.
-// Returns the window that got the click.
-HWND ClickAt(POINT screen);
+// A person's left click at a point of the screen inside the top-level window root: the button
+// messages posted to root's visible, enabled window under the point, as the window system
+// delivers them; then the messages are pumped. Returns the window that got the click. Windows
+// of other programs on the same screen take no part.
+HWND ClickAt(HWND root, POINT screen);
 
 // The window's client point in screen coordinates.
 POINT ScreenPoint(HWND window, int x, int y);

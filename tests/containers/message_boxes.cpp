@@ -1,4 +1,4 @@
-#include "tests/activex/message_boxes.h"
+#include "tests/containers/message_boxes.h"
 
 #include <algorithm>
 #include <utility>

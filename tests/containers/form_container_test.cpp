@@ -4,11 +4,11 @@
 // device context and written as PNG files, compared with the portable painter's drawing of the
 // same state; clicks posted to its buttons as a person's clicks, proven by what each left behind.
 #include "control/plovana_v2_ids.h"
-#include "tests/activex/form_container.h"
-#include "tests/activex/message_boxes.h"
-#include "tests/activex/ole_interfaces.h"
-#include "tests/activex/toolbar_reference.h"
-#include "tests/activex/window_image.h"
+#include "tests/containers/form_container.h"
+#include "tests/containers/message_boxes.h"
+#include "tests/containers/ole_interfaces.h"
+#include "tests/containers/toolbar_reference.h"
+#include "tests/containers/window_image.h"
 #include "tests/module/module_file.h"
 #include "tests/module/registered_module.h"
 
@@ -82,7 +82,7 @@ protected:
     // A person's click on the centre of a component.
     void Click(std::string_view component) {
         const POINT centre = ComponentCentre(component);
-        const HWND target = ClickAt(ScreenPoint(controlWindow_, centre.x, centre.y));
+        const HWND target = ClickAt(form_->Window(), ScreenPoint(controlWindow_, centre.x, centre.y));
         EXPECT_TRUE(target == controlWindow_ || IsChild(controlWindow_, target))
             << "the click on " << component << " went to a window outside the control";
     }

@@ -2,9 +2,9 @@
 // under Wine's null graphics driver, PNG files that decode to the same pixels, and the region
 // comparison, which must tell apart every state a click or a selection can leave and must
 // overlook a slightly different shade.
-#include "tests/activex/form_container.h"
-#include "tests/activex/toolbar_reference.h"
-#include "tests/activex/window_image.h"
+#include "tests/containers/form_container.h"
+#include "tests/containers/toolbar_reference.h"
+#include "tests/containers/window_image.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>

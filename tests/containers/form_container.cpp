@@ -1,4 +1,4 @@
-#include "tests/activex/form_container.h"
+#include "tests/containers/form_container.h"
 
 namespace tamsel::test {
 namespace {
@@ -35,11 +35,12 @@ void RegisterClasses() {
 
 FormContainer::FormContainer() {
     RegisterClasses();
-    // No WS_CLIPCHILDREN: the form's device context then reads what its children drew.
+    // No WS_CLIPCHILDREN: the form's device context then reads what its children drew. Above
+    // other programs' windows, which share the screen while tests run side by side.
     constexpr DWORD style = WS_OVERLAPPEDWINDOW;
     RECT frame{0, 0, kPanelLeft * 2 + kPanelWidth, kPanelTop + kPanelHeight + 8};
     AdjustWindowRect(&frame, style, FALSE);
-    window_ = CreateWindowExW(0, kFormClass, L"Beobachtungen", style, 40, 40, frame.right - frame.left,
+    window_ = CreateWindowExW(WS_EX_TOPMOST, kFormClass, L"Beobachtungen", style, 40, 40, frame.right - frame.left,
                               frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     panelWindow_ = CreateWindowExW(0, kPanelClass, L"pnlButtons", WS_CHILD | WS_VISIBLE, kPanelLeft, kPanelTop,
                                    kPanelWidth, kPanelHeight, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -146,10 +147,18 @@ POINT ScreenPoint(HWND window, int x, int y) {
     return point;
 }
 
-HWND ClickAt(POINT screen) {
-    HWND target = WindowFromPoint(screen);
-    if (target == nullptr)
-        return nullptr;
+HWND ClickAt(HWND root, POINT screen) {
+    // The deepest visible, enabled child under the point, as the window system's hit test
+    // finds it within one top-level window.
+    HWND target = root;
+    for (;;) {
+        POINT client = screen;
+        ScreenToClient(target, &client);
+        const HWND child = ChildWindowFromPointEx(target, client, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+        if (child == nullptr || child == target)
+            break;
+        target = child;
+    }
     POINT client = screen;
     ScreenToClient(target, &client);
     const LPARAM at = MAKELPARAM(client.x, client.y);

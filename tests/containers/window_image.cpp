@@ -1,4 +1,4 @@
-#include "tests/activex/window_image.h"
+#include "tests/containers/window_image.h"
 
 #include "platform/com/com_ptr.h"
 #include "tests/module/module_file.h"
@@ -129,7 +129,7 @@ void WritePng(const Image& image, const std::wstring& path) {
 std::wstring PicturesFolder() {
     std::wstring folder = ProgramFolder() + L"test-pictures";
     CreateDirectoryW(folder.c_str(), nullptr);
-    folder += L"\\activex";
+    folder += L"\\containers";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder + L"\\";
 }

@@ -1,4 +1,4 @@
-#include "tests/activex/control_site.h"
+#include "tests/containers/control_site.h"
 
 #include <olectl.h>
 

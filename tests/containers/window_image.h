@@ -29,7 +29,7 @@ Image Crop(const Image& image, int left, int top, int width, int height);
 // Writes image as a PNG file through the Windows Imaging Component; throws on failure.
 void WritePng(const Image& image, const std::wstring& path);
 
-// The folder the tests leave their pictures in: "test-pictures\activex" beside the test
+// The folder the tests leave their pictures in: "test-pictures\containers" beside the test
 // program, made if missing.
 std::wstring PicturesFolder();
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "control/toolbar_form.h"
-#include "tests/activex/window_image.h"
+#include "tests/containers/window_image.h"
 
 #include <string>
 #include <string_view>
