@@ -1,6 +1,6 @@
-// Message boxes shown by the system and answered by a helper thread, which finds the box by
-// its caption, reads what it shows and presses one of its buttons as a user would.
+// Message boxes shown by the system and answered as a user would, by a helper thread.
 #include "platform/ports/dialogs.h"
+#include "tests/win32/box_answerer.h"
 #include "tests/win32/win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,88 +18,6 @@ using port::DialogAnswer;
 using port::DialogButtons;
 using port::DialogKind;
 
-// What the box showed the user.
-struct SeenBox {
-    bool found = false;
-    std::wstring text;
-    std::vector<int> buttons;  // the visible buttons' ids, in creation order
-    int defaultButton = 0;     // the one drawn as default, which Enter presses
-    int focusedButton = 0;
-    HICON icon = nullptr;
-    HWND owner = nullptr;
-};
-
-class BoxAnswerer {
-public:
-    BoxAnswerer(const std::string& caption, int press)
-        : caption_(win32::Wide(caption)), press_(press), thread_([this] { Answer(); }) {}
-    ~BoxAnswerer() { Join(); }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    const SeenBox& Seen() {
-        Join();
-        return seen_;
-    }
-
-private:
-    void Join() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    static BOOL CALLBACK Collect(HWND child, LPARAM context) {
-        auto& seen = *reinterpret_cast<SeenBox*>(context);
-        wchar_t className[32] = {};
-        ::GetClassNameW(child, className, 32);
-        if (!::IsWindowVisible(child))
-            return TRUE;
-        if (std::wstring(className) == L"Button") {
-            seen.buttons.push_back(::GetDlgCtrlID(child));
-            if ((::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-                seen.defaultButton = ::GetDlgCtrlID(child);
-        } else if (std::wstring(className) == L"Static") {
-            if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-                seen.icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
-            } else {
-                wchar_t text[1024] = {};
-                const int length = ::GetWindowTextW(child, text, 1024);
-                if (length > 0)
-                    seen.text.assign(text, static_cast<std::size_t>(length));
-            }
-        }
-        return TRUE;
-    }
-
-    void Answer() {
-        HWND box = nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            box = ::FindWindowW(L"#32770", caption_.c_str());
-            if (box != nullptr && ::IsWindowVisible(box))
-                break;
-            box = nullptr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (box == nullptr)
-            return;
-        seen_.found = true;
-        ::EnumChildWindows(box, &Collect, reinterpret_cast<LPARAM>(&seen_));
-        GUITHREADINFO thread{};
-        thread.cbSize = sizeof thread;
-        if (::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &thread) && thread.hwndFocus != nullptr)
-            seen_.focusedButton = ::GetDlgCtrlID(thread.hwndFocus);
-        seen_.owner = ::GetWindow(box, GW_OWNER);
-        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(press_, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(box, press_)));
-    }
-
-    std::wstring caption_;
-    int press_;
-    SeenBox seen_;
-    std::thread thread_;
-};
-
 struct BoxCase {
     const char* what;
     port::Dialog dialog;
@@ -110,6 +28,10 @@ struct BoxCase {
     int press;
     DialogAnswer expected;
 };
+
+// The system's icons by number, the same with or without UNICODE defined.
+const LPCWSTR kErrorIcon = MAKEINTRESOURCEW(32513);     // IDI_ERROR
+const LPCWSTR kQuestionIcon = MAKEINTRESOURCEW(32514);  // IDI_QUESTION
 
 HICON SystemIcon(LPCWSTR name) { return name == nullptr ? nullptr : ::LoadIconW(nullptr, name); }
 
@@ -127,25 +49,25 @@ TEST(Win32MessageBox, EachKindShowsItsIconButtonsAndDefault) {
          ok, IDOK, nullptr, IDOK, DialogAnswer::Ok},
         {"error box",
          {DialogKind::Error, "Error while connecting", "", DialogButtons::Ok, DialogAnswer::Ok},
-         "Tamsel", ok, IDOK, IDI_ERROR, IDOK, DialogAnswer::Ok},
+         "Tamsel", ok, IDOK, kErrorIcon, IDOK, DialogAnswer::Ok},
         {"overwrite question, yes",
          {DialogKind::Question, altitude, "Frage", DialogButtons::YesNo, DialogAnswer::No},
-         "Frage", yesNo, IDNO, IDI_QUESTION, IDYES, DialogAnswer::Yes},
+         "Frage", yesNo, IDNO, kQuestionIcon, IDYES, DialogAnswer::Yes},
         {"overwrite question, no",
          {DialogKind::Question, altitude, "Frage", DialogButtons::YesNo, DialogAnswer::No},
-         "Frage", yesNo, IDNO, IDI_QUESTION, IDNO, DialogAnswer::No},
+         "Frage", yesNo, IDNO, kQuestionIcon, IDNO, DialogAnswer::No},
         {"survey question, cancel",
          {DialogKind::Question, survey, "Frage", DialogButtons::YesNoCancel, DialogAnswer::Yes},
-         "Frage", yesNoCancel, IDYES, IDI_QUESTION, IDCANCEL, DialogAnswer::Cancel},
+         "Frage", yesNoCancel, IDYES, kQuestionIcon, IDCANCEL, DialogAnswer::Cancel},
         {"survey question, no",
          {DialogKind::Question, survey, "Frage", DialogButtons::YesNoCancel, DialogAnswer::Yes},
-         "Frage", yesNoCancel, IDYES, IDI_QUESTION, IDNO, DialogAnswer::No},
+         "Frage", yesNoCancel, IDYES, kQuestionIcon, IDNO, DialogAnswer::No},
         {"cancel as default",
          {DialogKind::Question, "Weiter?", "Frage", DialogButtons::YesNoCancel, DialogAnswer::Cancel},
-         "Frage", yesNoCancel, IDCANCEL, IDI_QUESTION, IDYES, DialogAnswer::Yes},
+         "Frage", yesNoCancel, IDCANCEL, kQuestionIcon, IDYES, DialogAnswer::Yes},
         {"a default the buttons lack falls to the first",
          {DialogKind::Question, "Weiter?", "Frage", DialogButtons::YesNo, DialogAnswer::Cancel},
-         "Frage", yesNo, IDYES, IDI_QUESTION, IDNO, DialogAnswer::No},
+         "Frage", yesNo, IDYES, kQuestionIcon, IDNO, DialogAnswer::No},
     };
     for (const BoxCase& c : cases) {
         BoxAnswerer answerer(c.shownCaption, c.press);
@@ -164,7 +86,7 @@ TEST(Win32MessageBox, TheHelpersShowTheirKinds) {
     {
         BoxAnswerer answerer("Tamsel", IDOK);
         port::ShowErrorMessage("Error while doing query");
-        EXPECT_EQ(answerer.Seen().icon, ::LoadIconW(nullptr, IDI_ERROR));
+        EXPECT_EQ(answerer.Seen().icon, SystemIcon(kErrorIcon));
     }
     {
         BoxAnswerer answerer("Frage", IDNO);

@@ -2,6 +2,7 @@
 // them, called through the geodetic library's function types.
 #include "grid/geodll32.h"
 #include "platform/ports/library.h"
+#include "tests/win32/box_answerer.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,36 @@ TEST(Win32Library, StdcallFunctionsAreFoundAndCalled) {
     }
     // the same library again is the same handle
     EXPECT_EQ(port::LoadLibraryForProcess("versioned_library.dll"), library);
+}
+
+// The geodetic library's binding on a library with the two functions it calls.
+TEST(Win32GeoDllBinding, BindsBothFunctionsOfALibraryThatHasThem) {
+    const grid::GeoDllFunctions functions = grid::LoadGeoDll("versioned_library.dll");
+    ASSERT_TRUE(functions.bound);
+    EXPECT_EQ(functions.setlanguage(2), 20);
+    double x = 0.0;
+    double y = 0.0;
+    EXPECT_EQ(functions.coordtrans3(8.0, 50.0, 6, 10, 0, &x, &y, 1, 17, 0, 0), 1);
+    EXPECT_EQ(x, 24.0);
+    EXPECT_EQ(y, 68.0);
+}
+
+// A missing library leaves placeholders, which say so in a box and give zero coordinates.
+TEST(Win32GeoDllBinding, AMissingLibraryGivesPlaceholdersThatSaySo) {
+    const grid::GeoDllFunctions functions = grid::LoadGeoDll("NoSuchGeoDLL32.DLL");
+    EXPECT_FALSE(functions.bound);
+    double x = 13.5;
+    double y = 52.25;
+    {
+        BoxAnswerer user("Tamsel", IDOK);
+        EXPECT_EQ(functions.coordtrans3(13.5, 52.25, 6, 10, 0, &x, &y, 1, 17, 0, 0), 0);
+        EXPECT_EQ(user.Seen().text, L"GeoDLL32 : Function coordtrans3() not bound ");
+    }
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 0.0);
+    BoxAnswerer user("Tamsel", IDOK);
+    EXPECT_EQ(functions.setlanguage(2), 0);
+    EXPECT_EQ(user.Seen().text, L"GeoDLL32 : Function setlanguage() not bound ");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 using port::RegistryRoot;
 using port::RegistryType;
 
-const std::string kTestKey = "Software\\TamselTest";
+// One key for each test process, so that suites running side by side keep to their own.
+const std::string kTestKey = "Software\\TamselTest\\" + std::to_string(::GetCurrentProcessId());
+const std::string kTestClass = "TamselTest.Class" + std::to_string(::GetCurrentProcessId());
 
 std::string Utf16Bytes(const std::wstring& text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
@@ -29,7 +31,8 @@ protected:
 
     static void Remove() {
         ::RegDeleteTreeW(HKEY_CURRENT_USER, win32::Wide(kTestKey).c_str());
-        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TamselTest.Class");
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TamselTest");  // once no other test uses it
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, win32::Wide(kTestClass).c_str());
     }
 
     // Writes a value of any type with the raw bytes given, as another program would.
@@ -97,7 +100,9 @@ TEST_F(Win32Registry, MissingKeyOrValueIsNoValue) {
 
 TEST_F(Win32Registry, NamesMatchWithoutRegardToCase) {
     SetRaw("\\Settings", "Report Path", REG_SZ, Utf16Bytes(std::wstring(L"D:\\Out\\") + L'\0'));
-    const auto value = port::ReadRegistryValue(RegistryRoot::CurrentUser, "SOFTWARE\\tamseltest\\SETTINGS", "report path");
+    const auto value = port::ReadRegistryValue(
+        RegistryRoot::CurrentUser, "SOFTWARE\\tamseltest\\" + std::to_string(::GetCurrentProcessId()) + "\\SETTINGS",
+        "report path");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->text, "D:\\Out\\");
 }
@@ -152,16 +157,17 @@ TEST_F(Win32Registry, DeletingTakesOnlyAKeyWithoutSubKeys) {
 
 // Self-registration writes below HKEY_CLASSES_ROOT; what it writes is found there again.
 TEST_F(Win32Registry, ClassesRootIsTheRealRoot) {
-    port::WriteRegistryString(RegistryRoot::ClassesRoot, "TamselTest.Class\\Clsid", "",
+    port::WriteRegistryString(RegistryRoot::ClassesRoot, kTestClass + "\\Clsid", "",
                               "{00000000-0000-0000-0000-000000000002}");
     win32::UniqueKey key;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CLASSES_ROOT, L"TamselTest.Class\\Clsid", 0, KEY_READ, key.put()), ERROR_SUCCESS);
-    EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::ClassesRoot, "TamselTest.Class\\Clsid", "")->text,
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CLASSES_ROOT, win32::Wide(kTestClass + "\\Clsid").c_str(), 0, KEY_READ, key.put()),
+              ERROR_SUCCESS);
+    EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::ClassesRoot, kTestClass + "\\Clsid", "")->text,
               "{00000000-0000-0000-0000-000000000002}");
     key.reset();
-    port::DeleteRegistryKey(RegistryRoot::ClassesRoot, "TamselTest.Class\\Clsid");
-    port::DeleteRegistryKey(RegistryRoot::ClassesRoot, "TamselTest.Class");
-    EXPECT_FALSE(port::RegistryKeyExists(RegistryRoot::ClassesRoot, "TamselTest.Class"));
+    port::DeleteRegistryKey(RegistryRoot::ClassesRoot, kTestClass + "\\Clsid");
+    port::DeleteRegistryKey(RegistryRoot::ClassesRoot, kTestClass);
+    EXPECT_FALSE(port::RegistryKeyExists(RegistryRoot::ClassesRoot, kTestClass));
 }
 
 TEST_F(Win32Registry, LocalMachineIsReadable) {

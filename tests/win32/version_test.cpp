@@ -46,9 +46,9 @@ TEST(Win32FileVersion, NoVersionIsNoFailure) {
 }
 
 #ifdef TAMSEL_MODULE_FILE
-// The module we ship carries the project's version.
+// The module we ship, built beside the test program, carries the project's version.
 TEST(Win32FileVersion, TheBuiltModuleCarriesTheProjectVersion) {
-    EXPECT_EQ(port::ReadFileVersion(TAMSEL_MODULE_FILE),
+    EXPECT_EQ(port::ReadFileVersion(BesideTestProgram(TAMSEL_MODULE_FILE)),
               (Version{TAMSEL_PROJECT_VERSION_MAJOR, TAMSEL_PROJECT_VERSION_MINOR, TAMSEL_PROJECT_VERSION_PATCH,
                        TAMSEL_PROJECT_VERSION_TWEAK}));
 }
