@@ -11,6 +11,10 @@ wine=$2
 check=$3
 tools=$(cd "$4" && pwd)
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+if [ ! -d "$WINEPREFIX/drive_c" ]; then
+    echo "no Wine prefix at $WINEPREFIX: start the session first (tools/wine-session start BUILD_DIR)" >&2
+    exit 1
+fi
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
