@@ -90,13 +90,28 @@ bool IsDrivePath(const std::wstring& argument) {
            argument[1] == L':' && (argument[2] == L'\\' || argument[2] == L'/');
 }
 
-// The argument as the Linux tool needs it.
+// The argument as the Linux tool needs it. Wine maps only paths whose folder exists; for a
+// path into missing folders the nearest existing folder is mapped and the rest appended, so
+// that the tool itself reports what is missing.
 std::string Translate(const WinePaths& paths, const std::wstring& argument) {
-    if (IsDrivePath(argument)) {
-        if (const std::optional<std::string> unixPath = paths.ToUnixPath(argument))
-            return *unixPath;
+    if (!IsDrivePath(argument))
+        return Utf8(argument);
+    std::wstring existing = argument;
+    std::string rest;
+    while (true) {
+        if (const std::optional<std::string> unixPath = paths.ToUnixPath(existing)) {
+            std::string translated = *unixPath;
+            if (!rest.empty() && !translated.empty() && translated.back() == '/')
+                translated.pop_back();
+            return translated + rest;
+        }
+        // Up one folder; the drive's root (C:\) is the last to try.
+        const std::size_t separator = existing.find_last_of(L"\\/");
+        if (separator == std::wstring::npos || existing.size() <= 3)
+            return Utf8(argument);
+        rest = "/" + Utf8(existing.substr(separator + 1)) + rest;
+        existing.erase(separator < 3 ? 3 : separator);
     }
-    return Utf8(argument);
 }
 
 // A word for the shell, taken literally.
