@@ -118,6 +118,14 @@ TEST_F(FormContainerTest, AttachToFormPlacesTheControlInPnlButtonsAndItDrawsTheT
     EXPECT_EQ(window.bottom, 155);
 
     ExpectToolbarShows(ToolbarAtStart(), L"start");
+
+    // Around its place the panel shows its own colour: the control paints nothing outside.
+    RECT panelArea;
+    GetClientRect(form_->Panel(), &panelArea);
+    const Image panel = CaptureWindow(form_->Panel(), panelArea);
+    constexpr std::uint32_t kPanelColour = 0xFFC8D8F0u;
+    for (const POINT outside : {POINT{341, 5}, POINT{342, 4}, POINT{542, 154}, POINT{541, 155}, POINT{10, 100}})
+        EXPECT_EQ(panel.At(outside.x, outside.y), kPanelColour) << outside.x << "," << outside.y;
 }
 
 TEST_F(FormContainerTest, SelectionsEnableAndDisableTheButtonsAndThePictureShowsIt) {
