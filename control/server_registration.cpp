@@ -2,10 +2,12 @@
 
 #include "control/plovana_v2_ids.h"
 #include "control/quirlet_description.h"
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/module.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace tamsel::control {
 namespace {
@@ -135,9 +137,20 @@ RegistryWriter PortRegistryWriter() {
 
 HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writer) {
     try {
-        for (const RegistryStep& step : RegistrationSteps(modulePath))
-            writer.write(step);
+        // One change: a registration of another process waits, and no key of either is lost.
+        const port::RegistryChange change;
+        for (const RegistryStep& step : RegistrationSteps(modulePath)) {
+            try {
+                writer.write(step);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + step.key +
+                                         " kann nicht geschrieben werden: " + e.what());
+            }
+        }
         return S_OK;
+    } catch (const std::exception& e) {
+        com::PostErrorInfo(e.what(), kQuirletProgId);
+        return E_FAIL;
     } catch (...) {
         return E_FAIL;
     }
@@ -145,12 +158,22 @@ HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writ
 
 HRESULT UnregisterServer(const RegistryWriter& writer) {
     try {
+        const port::RegistryChange change;
         // A key that is not there is already unregistered: unregistering twice does no harm.
+        // The first key that cannot be deleted ends the run and is named; the keys after it stay.
         for (const std::string& key : UnregistrationKeys()) {
-            if (writer.exists(key))
-                writer.remove(key);
+            try {
+                if (writer.exists(key))
+                    writer.remove(key);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + key +
+                                         " kann nicht gelöscht werden: " + e.what());
+            }
         }
         return S_OK;
+    } catch (const std::exception& e) {
+        com::PostErrorInfo(e.what(), kQuirletProgId);
+        return E_FAIL;
     } catch (...) {
         return E_FAIL;
     }
