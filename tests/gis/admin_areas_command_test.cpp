@@ -1,6 +1,7 @@
 // The administrative-area command end to end: settings, the real ogrinfo and shapefiles, a
 // real host database.
 #include "gis/admin_areas.h"
+#include "gis/tool_message.h"
 #include "tests/gis/gis_command_fixture.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(AdminAreasCommand, ShowsAToolErrorAndGoesOnWithTheOtherShapefiles) {
     const auto lines = dialogs.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "message: Fehler in der Abfrage: \\r\\n\"ogrinfo -ro -q -geom=NO -spat 6.725 49.375 6.7251 "
-                        "49.3751 \"C:\\gis\\nokey.shp\" -sql \"SELECT item_name, aa_key from nokey\"\"\\r\\nDie "
+                        "49.3751 \"C:\\gis\\nokey.shp\" -sql \"SELECT item_name, aa_key from \"\"nokey\"\"\"\"\\r\\nDie "
                         "Fehlermeldung der GDAL lautet:\\r\\nERROR 1: Unrecognized field name aa_key.");
     EXPECT_EQ(Links(), "AREA00000000000W;");
 }
@@ -175,6 +176,50 @@ TEST_F(AdminAreasCommand, ReadsShapefilesInFoldersWithAwkwardCharacters) {
     AssignAdminAreas(kSampleOn412);
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(Links(), "AREA000000000001;");
+}
+
+// Any name a shapefile may have on Windows: the layer name is quoted in OGR's SQL.
+TEST_F(AdminAreasCommand, ReadsShapefilesWithAnyLegalName) {
+    for (const std::string name : {"Gemeinden Bayern", "Höhenstufen", "O'Brien", "-minus", "x.y z", "100% & mehr"}) {
+        Execute("DELETE FROM Sample_Admin_Areas");
+        gisdata::MakeAreaShapefile(home.Drive('c') / "gis" / (name + ".shp"),
+                                   {{"Nordheim", kNordheim, 6.70, 49.30, 6.80, 49.40}});
+        Configure({{0, "C:\\gis\\" + name + ".shp"}});
+        DialogRecorder recorder;
+        AssignAdminAreas(kSampleOn412);
+        EXPECT_TRUE(recorder.dialogs().empty()) << name << ": " << recorder.Lines().at(0);
+        EXPECT_EQ(Links(), "AREA000000000001;") << name;
+    }
+}
+
+// ogrinfo prints UTF-8 here: an area key with an umlaut arrives as the host holds it.
+TEST_F(AdminAreasCommand, MatchesAnAreaKeyWithAnUmlaut) {
+    const std::string key = "AREAÖ0000000004";
+    Execute("INSERT INTO ADMIN_AREA (ADMIN_AREA_KEY, ITEM_NAME, ADMIN_TYPE_KEY, ENTERED_BY, ENTRY_DATE, CUSTODIAN) "
+            "VALUES ('" + key + "', 'Öd', 'NBNSYS0000000001', 'TAMSEL0000000001', '2020-01-01', 'TAMSEL00')");
+    gisdata::MakeAreaShapefile(home.Drive('c') / "gis" / "öd.shp", {{"Öd", key, 6.70, 49.30, 6.80, 49.40}});
+    Configure({{0, R"(C:\gis\öd.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_TRUE(dialogs.dialogs().empty()) << dialogs.Lines().at(0);
+    EXPECT_EQ(Links(), key + ";");
+}
+
+// A tool that prints pages of errors gives a message of readable length that says it was cut.
+TEST(ToolErrorMessage, CutsLongToolOutputAndSaysSo) {
+    EXPECT_EQ(gis::ToolErrorMessage("\"gdalinfo\"", "ERROR 1: kurz"),
+              "Fehler in der Abfrage: \r\n\"gdalinfo\"\r\nDie Fehlermeldung der GDAL lautet:\r\nERROR 1: kurz");
+    std::string exact(gis::kToolOutputShown - 1, 'x');
+    exact += "ö";
+    EXPECT_TRUE(gis::ToolErrorMessage("c", exact).ends_with("\r\n" + exact)) << "exactly the limit is not cut";
+    std::string longOutput;
+    for (int i = 0; i < 3000; ++i)
+        longOutput += "ö";
+    const std::string message = gis::ToolErrorMessage("c", longOutput);
+    std::string shown;
+    for (std::size_t i = 0; i < gis::kToolOutputShown; ++i)
+        shown += "ö";
+    EXPECT_EQ(message, "Fehler in der Abfrage: \r\nc\r\nDie Fehlermeldung der GDAL lautet:\r\n" + shown +
+                           "\r\n[gekürzt: die ersten 1000 von 3000 Zeichen]");
 }
 
 }  // namespace
