@@ -136,6 +136,9 @@ public:
             return E_POINTER;
         ++state_->log.connectionOpenedCalls;
         connection_ = com::ComPtr<IDispatch>::Share(connection);
+        if (state_->options.onConnectionOpened)
+            return com::Guard("HostApplicationSettings",
+                              [&] { state_->options.onConnectionOpened(state_->log.connectionOpenedCalls); });
         return S_OK;
     }
 

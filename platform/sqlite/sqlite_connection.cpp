@@ -20,7 +20,7 @@ std::atomic<int> liveConnections{0};
 // Waiting this long for another writer before a statement fails as "database is locked": long
 // enough for the short writes of several users pressing buttons at once on a busy machine,
 // bounded so that a lock held for good is reported instead of hanging the host.
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyTimeoutMs = 2000;
 
 // ADO's words for reading a row that is not there, and for a command that gave no row set.
 constexpr const char* kNoCurrentRow =
