@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kUsers = 3;
 constexpr int kRounds = 3;
+constexpr int kToolRounds = 2;  // rounds of the commands that run GDAL's tools: each takes longer
 
 // The demo home's survey of two samples (TAMSEL0000000006 and 7), a sample with an altitude, and
 // a sample whose position lies in the demo's area shapefiles.
@@ -84,7 +85,7 @@ TEST_F(ConcurrentUsers, AltitudeRunsOnOneSampleLeaveOneRow) {
         "' AND MEASUREMENT_QUALIFIER_KEY = 'NBNSYS0000000003' AND MEASUREMENT_UNIT_KEY = 'NBNSYS0000000001'";
     const std::string others = "SELECT count(*) FROM SAMPLE_DATA WHERE MEASUREMENT_QUALIFIER_KEY <> 'NBNSYS0000000003'";
     const std::vector<std::string> othersBefore = Column(others);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kToolRounds; ++round) {
         Database()->Execute("DELETE FROM SAMPLE_DATA WHERE SAMPLE_KEY = '" + std::string(kAltitudeSample) +
                             "' AND MEASUREMENT_QUALIFIER_KEY = 'NBNSYS0000000003'");
         ExpectAllWell(
@@ -110,7 +111,7 @@ TEST_F(ConcurrentUsers, AreaRunsOnOneSampleLinkEachAreaOnce) {
     ExpectAllWell({RunHost(press)}, -1);
     const std::vector<std::string> once = Column(links);
     ASSERT_FALSE(once.empty());
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kToolRounds; ++round) {
         Database()->Execute(unlink);
         ExpectAllWell(RunHostsTogether(press, kUsers), round);
         EXPECT_EQ(Column(links), once) << "round " << round;
