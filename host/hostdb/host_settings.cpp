@@ -100,6 +100,8 @@ public:
         *key = nullptr;
         return com::Guard("HostApplicationSettings", [&] {
             ++state_->log.newKeyCalls;
+            if (state_->options.onNewKey)
+                state_->options.onNewKey();
             const std::string table = com::Utf8FromBstr(tableName);
             std::string made;
             db::Connection* announced = AnnouncedConnection();

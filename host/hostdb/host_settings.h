@@ -23,6 +23,8 @@ struct HostSettingsOptions {
     // Runs each time the add-in announces an opened connection, with the number of that
     // announcement (from 1): where a test lets another user act at a chosen moment.
     std::function<void(int)> onConnectionOpened = nullptr;
+    // Runs each time the add-in asks for a new key, before it is made.
+    std::function<void()> onNewKey = nullptr;
 };
 
 // What the host saw, shared by every settings object of one registration.

@@ -2,6 +2,7 @@
 // real host database.
 #include "gis/admin_areas.h"
 #include "gis/tool_message.h"
+#include "platform/sqlite/sqlite_handles.h"
 #include "tests/gis/gis_command_fixture.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,31 @@ TEST_F(AdminAreasCommand, ReadsShapefilesInFoldersWithAwkwardCharacters) {
     AssignAdminAreas(kSampleOn412);
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(Links(), "AREA000000000001;");
+}
+
+// Another user tries to link the sample to the same area while this press is between its check
+// for an existing link and its insert (when it asks for the new row's key): the press holds the
+// write lock from the check to the insert, so the other user cannot write then, and the link is
+// made once.
+TEST_F(AdminAreasCommand, NoOtherUserWritesBetweenTheCheckAndTheInsert) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    registration.reset();
+    int otherWrites = 0;
+    const hostdb::HostSettingsRegistration host(
+        {hostdb::HostConnectionString(dbPath.string()), kUserKey, nullptr, [&] {
+             sqlite3* raw = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(dbPath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             const sqlite::UniqueDatabase other(raw);  // no busy wait: it writes now or not at all
+             const std::string insert = std::string("INSERT INTO Sample_Admin_Areas VALUES ('OTHER00000000001', '") +
+                                        kNordheim + "', '" + kSampleOn412 +
+                                        "', 'TAMSEL0000000001', '2020-01-01', 0, 'TAMSEL00')";
+             if (sqlite3_exec(other.get(), insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                 ++otherWrites;
+         }});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(otherWrites, 0);
+    EXPECT_EQ(Links(), "AREA000000000001;");
+    EXPECT_EQ(host.log().newKeyCalls, 1);
 }
 
 // Any name a shapefile may have on Windows: the layer name is quoted in OGR's SQL.
