@@ -51,19 +51,26 @@ std::string ConsoleDecoder::Decode(std::string_view bytes) {
     pending_.append(bytes);
     std::string text;
     std::size_t i = 0;
+    std::size_t ansiStart = 0;  // a run of bytes that are no UTF-8, converted together
+    const auto flushAnsi = [&] {
+        if (ansiStart < i)
+            text += port::AnsiToUtf8(std::string_view(pending_).substr(ansiStart, i - ansiStart));
+    };
     while (i < pending_.size()) {
         std::size_t length = 0;
         const Sequence sequence = LeadingSequence(std::string_view(pending_).substr(i), length);
         if (sequence == Sequence::Incomplete)
             break;
         if (sequence == Sequence::Valid) {
+            flushAnsi();
             text.append(pending_, i, length);
             i += length;
+            ansiStart = i;
         } else {
-            text += port::AnsiToUtf8(std::string_view(pending_).substr(i, 1));
             ++i;
         }
     }
+    flushAnsi();
     pending_.erase(0, i);
     return text;
 }
