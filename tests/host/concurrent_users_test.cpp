@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUsers = 3;
-constexpr int kRounds = 3;
-constexpr int kToolRounds = 2;  // rounds of the commands that run GDAL's tools: each takes longer
+constexpr int kRounds = 2;
 
 // The demo home's survey of two samples (TAMSEL0000000006 and 7), a sample with an altitude, and
 // a sample whose position lies in the demo's area shapefiles.
@@ -63,16 +62,27 @@ protected:
 TempDir* ConcurrentUsers::home_ = nullptr;
 
 // The grid button on a survey, three times at once: each old reference reaches its comment once.
+// The survey gets many more samples like its own, so that the three runs' loops meet often.
 TEST_F(ConcurrentUsers, GridRunsOnOneSurveyAppendEachOldReferenceOnce) {
+    constexpr int kExtraSamples = 30;
+    std::string copies = "CREATE TEMP TABLE copy AS SELECT * FROM SAMPLE WHERE SAMPLE_KEY = 'TAMSEL0000000007';";
+    for (int i = 10; i < 10 + kExtraSamples; ++i)
+        copies += "UPDATE copy SET SAMPLE_KEY = 'TAMSELGRID0000" + std::to_string(i) +
+                  "'; INSERT INTO SAMPLE SELECT * FROM copy;";
+    Database()->Execute(copies);
+    const std::string samples = "SAMPLE_KEY = 'TAMSEL0000000007' OR SAMPLE_KEY LIKE 'TAMSELGRID%'";
     for (int round = 0; round < kRounds; ++round) {
-        Database()->Execute(
-            "UPDATE SAMPLE SET SAMPLE_REFERENCE = 'R6', COMMENT = 'K6' WHERE SAMPLE_KEY = 'TAMSEL0000000007';"
-            "UPDATE SAMPLE SET SAMPLE_REFERENCE = 'R7', COMMENT = NULL WHERE SAMPLE_KEY = 'TAMSEL0000000006'");
+        Database()->Execute("UPDATE SAMPLE SET SAMPLE_REFERENCE = 'R6', COMMENT = 'K6' WHERE " + samples + ";"
+                            "UPDATE SAMPLE SET SAMPLE_REFERENCE = 'R7', COMMENT = NULL "
+                            "WHERE SAMPLE_KEY = 'TAMSEL0000000006'");
         ExpectAllWell(RunHostsTogether(Host({"select", "SURVEY", kSurvey, "click", "SpeedButton4"}), kUsers), round);
-        EXPECT_EQ(Column("SELECT SAMPLE_KEY || '|' || SAMPLE_REFERENCE || '|' || coalesce(COMMENT, 'NULL') FROM SAMPLE "
-                         "WHERE SAMPLE_KEY IN ('TAMSEL0000000006', 'TAMSEL0000000007') ORDER BY SAMPLE_KEY"),
-                  (std::vector<std::string>{"TAMSEL0000000006|7722/223 (QQQ)|R7",
-                                            "TAMSEL0000000007|7722/421 (QQQ)|K6\r\nAufnahme-Nr.: R6"}))
+        EXPECT_EQ(Column("SELECT SAMPLE_REFERENCE || '|' || coalesce(COMMENT, 'NULL') FROM SAMPLE "
+                         "WHERE SAMPLE_KEY = 'TAMSEL0000000006'"),
+                  std::vector<std::string>{"7722/223 (QQQ)|R7"})
+            << "round " << round;
+        EXPECT_EQ(Column("SELECT SAMPLE_REFERENCE || '|' || COMMENT FROM SAMPLE WHERE " + samples +
+                         " GROUP BY 1"),
+                  std::vector<std::string>{"7722/421 (QQQ)|K6\r\nAufnahme-Nr.: R6"})
             << "round " << round;
     }
 }
@@ -85,7 +95,7 @@ TEST_F(ConcurrentUsers, AltitudeRunsOnOneSampleLeaveOneRow) {
         "' AND MEASUREMENT_QUALIFIER_KEY = 'NBNSYS0000000003' AND MEASUREMENT_UNIT_KEY = 'NBNSYS0000000001'";
     const std::string others = "SELECT count(*) FROM SAMPLE_DATA WHERE MEASUREMENT_QUALIFIER_KEY <> 'NBNSYS0000000003'";
     const std::vector<std::string> othersBefore = Column(others);
-    for (int round = 0; round < kToolRounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         Database()->Execute("DELETE FROM SAMPLE_DATA WHERE SAMPLE_KEY = '" + std::string(kAltitudeSample) +
                             "' AND MEASUREMENT_QUALIFIER_KEY = 'NBNSYS0000000003'");
         ExpectAllWell(
@@ -111,7 +121,7 @@ TEST_F(ConcurrentUsers, AreaRunsOnOneSampleLinkEachAreaOnce) {
     ExpectAllWell({RunHost(press)}, -1);
     const std::vector<std::string> once = Column(links);
     ASSERT_FALSE(once.empty());
-    for (int round = 0; round < kToolRounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         Database()->Execute(unlink);
         ExpectAllWell(RunHostsTogether(press, kUsers), round);
         EXPECT_EQ(Column(links), once) << "round " << round;
