@@ -2,6 +2,7 @@
 
 #include "platform/ports/database.h"
 #include "platform/sqlite/connection_object.h"
+#include "platform/sqlite/connection_pool.h"
 #include "platform/sqlite/connection_string.h"
 #include "platform/sqlite/dialect_functions.h"
 #include "platform/sqlite/sqlite_handles.h"
@@ -58,15 +59,18 @@ Row ReadRow(sqlite3_stmt* statement) {
     return row;
 }
 
+// One opening: a SQLite connection, fresh or from the pool, until it is released to the pool.
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(sqlite::UniqueDatabase db) : db_(std::move(db)) {
+    SqliteConnection(std::string poolKey, sqlite::PooledDatabase database)
+        : poolKey_(std::move(poolKey)), database_(std::move(database)), db_(database_->db.get()) {
         object_ = sqlite::MakeConnectionObject(*this);
         ++liveConnections;
     }
     ~SqliteConnection() override {
         sqlite::DetachConnectionObject(object_.get());
         --liveConnections;
+        sqlite::ReleaseToPool(poolKey_, std::move(database_));
     }
 
     Dialect GetDialect() const override { return Dialect::SQLite; }
@@ -118,10 +122,14 @@ private:
         while (tail < end) {
             sqlite3_stmt* raw = nullptr;
             const char* next = nullptr;
-            const int prepared = sqlite3_prepare_v2(db_.get(), tail, static_cast<int>(end - tail), &raw, &next);
+            // The length counts the text's terminating NUL: SQLite then parses it in place
+            // instead of copying the rest of the batch for every statement.
+            const int prepared = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail) + 1, &raw, &next);
             sqlite::UniqueStatement statement(raw);
             if (prepared != SQLITE_OK)
-                throw DatabaseError(ErrorText(db_.get()));
+                throw DatabaseError(ErrorText(db_));
+            if (next == tail)
+                throw DatabaseError("unrecognized token: a NUL character in the statement text");
             tail = next;
             if (!statement)
                 continue;  // only blanks or a comment
@@ -129,7 +137,7 @@ private:
                 const int index = sqlite3_bind_parameter_index(statement.get(), ":keyvalue");
                 if (index > 0 && sqlite3_bind_text(statement.get(), index, key->data(),
                                                    static_cast<int>(key->size()), sqlite::Transient()) != SQLITE_OK)
-                    throw DatabaseError(ErrorText(db_.get()));
+                    throw DatabaseError(ErrorText(db_));
             }
             const bool readRows = !rowSet && sqlite3_column_count(statement.get()) > 0;
             rowSet = rowSet || readRows;
@@ -139,7 +147,7 @@ private:
                 if (stepped == SQLITE_DONE)
                     break;
                 if (stepped != SQLITE_ROW)
-                    throw DatabaseError(ErrorText(db_.get()));
+                    throw DatabaseError(ErrorText(db_));
                 if (wanted && !onRow(statement.get())) {
                     wanted = false;
                     if (readRows)
@@ -150,7 +158,9 @@ private:
         return rowSet;
     }
 
-    sqlite::UniqueDatabase db_;
+    std::string poolKey_;
+    sqlite::PooledDatabase database_;
+    sqlite3* db_;
     com::ComPtr<IDispatch> object_;
 };
 
@@ -159,11 +169,8 @@ void Check(sqlite3* db, int rc) {
         throw DatabaseError(ErrorText(db));
 }
 
-}  // namespace
-
-std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) {
-    const sqlite::ConnectionSettings settings = sqlite::ParseConnectionString(connectionString);
-
+// A new SQLite connection to the database of settings, set up for the host's statements.
+sqlite::PooledDatabase OpenDatabase(const sqlite::ConnectionSettings& settings) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(settings.dataSource.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite::UniqueDatabase db(raw);
@@ -175,8 +182,10 @@ std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) 
     // SQLite reads the file lazily: read its schema now, so that a file that is no database (or
     // one locked by another writer) fails the opening and not the first statement.
     Check(db.get(), sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr));
-    // The host's database enforces its references.
-    Check(db.get(), sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr));
+    // The host's database enforces its references, and a commit is on disk when it returns, as
+    // a server's log is (in WAL mode one sync of the log per commit).
+    Check(db.get(), sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr,
+                                 nullptr));
     Check(db.get(), sqlite::RegisterDialectFunctions(db.get()));
 
     if (!settings.extension.empty()) {
@@ -190,7 +199,22 @@ std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) 
         // Only the connection string may load code; statements may not.
         Check(db.get(), sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     }
-    return std::make_unique<SqliteConnection>(std::move(db));
+    auto database = std::make_unique<sqlite::SessionDatabase>(sqlite::SessionDatabase{std::move(db)});
+    sqlite::WatchSession(*database);
+    return database;
+}
+
+}  // namespace
+
+// Every opening parses the string and checks the database; only the work of a new SQLite
+// connection (schema, functions, module) is spared when a released one is at hand.
+std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) {
+    const sqlite::ConnectionSettings settings = sqlite::ParseConnectionString(connectionString);
+    std::string poolKey = sqlite::PoolKey(settings.dataSource, settings.extension);
+    sqlite::PooledDatabase database = sqlite::TakePooledConnection(poolKey);
+    if (!database)
+        database = OpenDatabase(settings);
+    return std::make_unique<SqliteConnection>(std::move(poolKey), std::move(database));
 }
 
 }  // namespace tamsel::db
