@@ -93,12 +93,21 @@ bool DropTemporaryObjects(sqlite3* db) {
 // Makes the connection a fresh session; false when it had better be closed.
 bool ResetSession(SessionDatabase& database) {
     sqlite3* db = database.db.get();
-    if (sqlite3_next_stmt(db, nullptr) != nullptr || (database.sessionChanges & kSettings) != 0)
+    if ((database.sessionChanges & kSettings) != 0)
         return false;
+    // Kept statements are reset; any other statement still running holds the session.
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(db, nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(db, statement)) {
+        if (sqlite3_stmt_busy(statement) != 0)
+            return false;
+    }
     if (sqlite3_get_autocommit(db) == 0 && !Run(db, "ROLLBACK"))
         return false;
-    if ((database.sessionChanges & kTemporaryObjects) != 0 && !DropTemporaryObjects(db))
-        return false;
+    if ((database.sessionChanges & kTemporaryObjects) != 0) {
+        database.statements.Clear();  // they may name what is dropped now
+        if (!DropTemporaryObjects(db))
+            return false;
+    }
     sqlite3_set_last_insert_rowid(db, 0);
     database.sessionChanges = 0;
     return true;
@@ -218,8 +227,17 @@ PooledDatabase TakePooledConnection(const std::string& key) {
     }
     // What a fresh opening reads first: fails alike for a database locked by a writer or one
     // that has become unreadable since.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const std::string check = "SELECT count(*) FROM sqlite_master";
+    UniqueStatement statement = database->statements.Take(check);
+    if (!statement) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, check.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+            throw db::DatabaseError(sqlite3_errmsg(db));
+        statement.reset(raw);
+    }
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
         throw db::DatabaseError(sqlite3_errmsg(db));
+    database->statements.Put(check, std::move(statement));
     return database;
 }
 

@@ -6,17 +6,19 @@
 #pragma once
 
 #include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/statement_cache.h"
 
 #include <memory>
 #include <string>
 
 namespace tamsel::sqlite {
 
-// A SQLite connection and what the statements prepared on it changed beyond rows: its
-// authorizer notes that while the connection is in use, the pool reads it on release.
+// A SQLite connection, the statements kept prepared on it, and what the statements prepared
+// on it changed beyond rows: its authorizer notes that, the pool reads it on release.
 struct SessionDatabase {
     UniqueDatabase db;
     unsigned sessionChanges = 0;
+    StatementCache statements;  // finalized before the connection closes
 };
 using PooledDatabase = std::unique_ptr<SessionDatabase>;
 

@@ -7,10 +7,13 @@
 #include "platform/sqlite/dialect_functions.h"
 #include "platform/sqlite/sqlite_handles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tamsel::db {
 
@@ -116,46 +119,70 @@ private:
     // false; the rows of later statements are not read. Gives whether there was a row set.
     bool RunBatch(const std::string& sql, const std::string* key,
                   const std::function<bool(sqlite3_stmt*)>& onRow) {
+        bool rowSet = false;
+        if (sqlite::UniqueStatement kept = database_->statements.Take(sql)) {
+            Run(kept.get(), key, rowSet, onRow);
+            database_->statements.Put(sql, std::move(kept));
+            return rowSet;
+        }
         const char* tail = sql.c_str();
         const char* const end = tail + sql.size();
-        bool rowSet = false;
         while (tail < end) {
             sqlite3_stmt* raw = nullptr;
             const char* next = nullptr;
+            // What this statement changes beyond rows, apart from what the session changed before.
+            const unsigned sessionChanges = std::exchange(database_->sessionChanges, 0u);
             // The length counts the text's terminating NUL: SQLite then parses it in place
             // instead of copying the rest of the batch for every statement.
             const int prepared = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail) + 1, &raw, &next);
+            const unsigned statementChanges = std::exchange(database_->sessionChanges, sessionChanges);
+            database_->sessionChanges |= statementChanges;
             sqlite::UniqueStatement statement(raw);
             if (prepared != SQLITE_OK)
                 throw DatabaseError(ErrorText(db_));
             if (next == tail)
                 throw DatabaseError("unrecognized token: a NUL character in the statement text");
+            // A text of one statement that changes nothing but rows is kept prepared for the
+            // next time it comes, on this connection or after it has been released.
+            const bool keep = tail == sql.c_str() && statementChanges == 0 && OnlyBlanks(next, end);
             tail = next;
             if (!statement)
                 continue;  // only blanks or a comment
-            if (key != nullptr) {
-                const int index = sqlite3_bind_parameter_index(statement.get(), ":keyvalue");
-                if (index > 0 && sqlite3_bind_text(statement.get(), index, key->data(),
-                                                   static_cast<int>(key->size()), sqlite::Transient()) != SQLITE_OK)
-                    throw DatabaseError(ErrorText(db_));
-            }
-            const bool readRows = !rowSet && sqlite3_column_count(statement.get()) > 0;
-            rowSet = rowSet || readRows;
-            bool wanted = readRows;
-            for (;;) {
-                const int stepped = sqlite3_step(statement.get());
-                if (stepped == SQLITE_DONE)
-                    break;
-                if (stepped != SQLITE_ROW)
-                    throw DatabaseError(ErrorText(db_));
-                if (wanted && !onRow(statement.get())) {
-                    wanted = false;
-                    if (readRows)
-                        break;  // the caller has what it needs of this row set
-                }
-            }
+            Run(statement.get(), key, rowSet, onRow);
+            if (keep)
+                database_->statements.Put(sql, std::move(statement));
         }
         return rowSet;
+    }
+
+    // Runs one statement of a batch with the key bound to ":keyvalue" where it has the marker.
+    void Run(sqlite3_stmt* statement, const std::string* key, bool& rowSet,
+             const std::function<bool(sqlite3_stmt*)>& onRow) {
+        if (key != nullptr) {
+            const int index = sqlite3_bind_parameter_index(statement, ":keyvalue");
+            if (index > 0 && sqlite3_bind_text(statement, index, key->data(), static_cast<int>(key->size()),
+                                               sqlite::Transient()) != SQLITE_OK)
+                throw DatabaseError(ErrorText(db_));
+        }
+        const bool readRows = !rowSet && sqlite3_column_count(statement) > 0;
+        rowSet = rowSet || readRows;
+        bool wanted = readRows;
+        for (;;) {
+            const int stepped = sqlite3_step(statement);
+            if (stepped == SQLITE_DONE)
+                break;
+            if (stepped != SQLITE_ROW)
+                throw DatabaseError(ErrorText(db_));
+            if (wanted && !onRow(statement)) {
+                wanted = false;
+                if (readRows)
+                    break;  // the caller has what it needs of this row set
+            }
+        }
+    }
+
+    static bool OnlyBlanks(const char* from, const char* end) {
+        return std::all_of(from, end, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
     }
 
     std::string poolKey_;
@@ -199,7 +226,8 @@ sqlite::PooledDatabase OpenDatabase(const sqlite::ConnectionSettings& settings) 
         // Only the connection string may load code; statements may not.
         Check(db.get(), sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     }
-    auto database = std::make_unique<sqlite::SessionDatabase>(sqlite::SessionDatabase{std::move(db)});
+    auto database = std::make_unique<sqlite::SessionDatabase>();
+    database->db = std::move(db);
     sqlite::WatchSession(*database);
     return database;
 }

@@ -181,6 +181,22 @@ TEST_F(ConnectionPool, ThreadsShareItSafely) {
     EXPECT_EQ(sqlite::LiveConnections(), 0);
 }
 
+// A statement kept prepared for its next run holds nothing between runs: a reader that stopped
+// after the first row does not keep a writer out, and the key of the last run is not bound.
+TEST_F(ConnectionPool, AKeptStatementHoldsNothingBetweenRuns) {
+    HostFixture host;
+    host.UseRollbackJournal();  // where a reader's lock would keep a writer out
+    const auto reader = host.Open();
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Value(*reader, "SELECT sample_key FROM sample ORDER BY sample_key"), "TAMSEL0000000001");
+        EXPECT_NO_THROW(host.Open()->Execute("UPDATE sample SET comment = 'frei'")) << run;
+    }
+    const std::string byKey = "SELECT count(*) FROM sample WHERE sample_key = :keyvalue";
+    EXPECT_EQ(reader->QueryKeyColumn(byKey, "TAMSEL0000000001"), std::vector<std::string>{"1"});
+    EXPECT_EQ(reader->QueryKeyColumn(byKey, "O'Brien"), std::vector<std::string>{"0"});
+    EXPECT_EQ(reader->QueryKeyColumn(byKey, "TAMSEL0000000001"), std::vector<std::string>{"1"});
+}
+
 // The host still sees every opening: its string is asked for and it is told of the connection
 // each time, whether the connection is new or reused.
 TEST_F(ConnectionPool, EveryHostOpeningRunsInFull) {
