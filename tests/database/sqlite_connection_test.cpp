@@ -125,6 +125,9 @@ TEST(Connection, ExecuteRunsEveryStatementOfABatch) {
     const auto connection = host.Open();
     connection->Execute("CREATE TEMP TABLE t (a); INSERT INTO t VALUES (1);\n-- a comment\nINSERT INTO t VALUES (2);");
     EXPECT_EQ(connection->QueryFirstRow("SELECT sum(a) FROM t")[0].AsInteger(), 3);
+    // A NUL character inside the text ends no batch silently and loops nowhere: it fails.
+    EXPECT_THROW(connection->Execute(std::string("INSERT INTO t VALUES (4);\0INSERT INTO t VALUES (5);", 51)),
+                 db::DatabaseError);
 }
 
 TEST(Connection, KeyQueryPassesOverRowCountsAndReadsTheFirstRowSet) {
