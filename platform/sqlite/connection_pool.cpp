@@ -12,7 +12,8 @@ namespace tamsel::sqlite {
 namespace {
 
 // A few idle connections per database and in all, each kept for a minute as OLE DB keeps
-// its sessions: enough for the openings of one command, little to hold for a quiet host.
+// its sessions (closed at the next opening or release after that): enough for the openings of
+// one command, little to hold for a quiet host.
 constexpr std::size_t kIdlePerDatabase = 4;
 constexpr std::size_t kIdleInProcess = 8;
 constexpr std::chrono::seconds kIdleLifetime{60};
