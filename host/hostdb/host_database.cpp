@@ -35,6 +35,9 @@ void CreateDatabase(const std::string& path, const std::string& contentSql) {
             if (opened != SQLITE_OK)
                 throw db::DatabaseError("Cannot create \"" + path + "\": " +
                                         (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(opened)));
+            // A server's log: each commit is one write and one sync of the write-ahead log,
+            // not a journal written, synced and deleted around the database's own sync.
+            Exec(db.get(), "PRAGMA journal_mode = WAL");
             Exec(db.get(), "PRAGMA foreign_keys = ON");
             Exec(db.get(), "BEGIN");
             Exec(db.get(), HostSchemaSql());

@@ -2,7 +2,7 @@
 // serves it: the connection string of its database, new keys, the current user.
 #pragma once
 
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 
 #include <functional>
 #include <memory>

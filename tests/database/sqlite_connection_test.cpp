@@ -68,12 +68,32 @@ TEST(OpenConnection, FailsForMissingCorruptAndLockedDatabases) {
     EXPECT_THROW(db::OpenConnection("Provider=SQLite;Data Source=" + corrupt), db::DatabaseError);
 
     HostFixture host;
+    host.UseRollbackJournal();
+    {
+        // two released: while the holder has one, the other waits idle and is checked as a new one is
+        const auto first = host.Open();
+        const auto second = host.Open();
+    }
     auto holder = host.Open();
     holder->Execute("BEGIN EXCLUSIVE");
+    EXPECT_THROW(host.Open(), db::DatabaseError);
     EXPECT_THROW(host.Open(), db::DatabaseError);
     holder->Execute("ROLLBACK");
     EXPECT_NO_THROW(host.Open());
     EXPECT_EQ(sqlite::LiveConnections(), 1) << "only the holder is left";
+}
+
+// The host's database keeps a write-ahead log: a writer does not keep others from opening and
+// reading what is committed; a second writer waits and then fails.
+TEST(OpenConnection, TheHostDatabaseLetsReadersOpenBesideAWriter) {
+    HostFixture host;
+    EXPECT_EQ(host.Value("PRAGMA journal_mode"), "wal");
+    const auto holder = host.Open();
+    holder->Execute("BEGIN EXCLUSIVE; UPDATE sample SET comment = 'offen'");
+    const auto reader = host.Open();
+    EXPECT_EQ(reader->QueryFirstRow("SELECT count(*) FROM sample WHERE comment = 'offen'")[0].Text(), "0");
+    EXPECT_THROW(reader->Execute("UPDATE sample SET comment = 'zweiter'"), db::DatabaseError);
+    holder->Execute("ROLLBACK");
 }
 
 TEST(OpenConnection, FailsForAMissingExtension) {
@@ -120,6 +140,9 @@ TEST(Connection, ExecuteRunsEveryStatementOfABatch) {
     const auto connection = host.Open();
     connection->Execute("CREATE TEMP TABLE t (a); INSERT INTO t VALUES (1);\n-- a comment\nINSERT INTO t VALUES (2);");
     EXPECT_EQ(connection->QueryFirstRow("SELECT sum(a) FROM t")[0].AsInteger(), 3);
+    // A NUL character inside the text ends no batch silently and loops nowhere: it fails.
+    EXPECT_THROW(connection->Execute(std::string("INSERT INTO t VALUES (4);\0INSERT INTO t VALUES (5);", 51)),
+                 db::DatabaseError);
 }
 
 TEST(Connection, KeyQueryPassesOverRowCountsAndReadsTheFirstRowSet) {
