@@ -3,7 +3,7 @@
 // at the picture and clicks through it. atl.dll has no MinGW import library, so its functions
 // are found by name.
 #include "control/plovana_v2_ids.h"
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 #include "tests/containers/form_container.h"
 #include "tests/containers/message_boxes.h"

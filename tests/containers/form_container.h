@@ -4,7 +4,7 @@
 // by its ProgID, attach it to the form, report selections.
 #pragma once
 
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "tests/containers/control_site.h"
