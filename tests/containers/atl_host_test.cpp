@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 
 using AtlAxWinInitFunction = BOOL(WINAPI*)();
 using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
+using AtlAxGetHostFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
 
 // A function of the library by name, as the type the caller names.
 template <typename Function>
@@ -38,6 +39,7 @@ struct AtlHost {
     HMODULE library = nullptr;
     BOOL initialised = FALSE;
     AtlAxGetControlFunction getControl = nullptr;
+    AtlAxGetHostFunction getHost = nullptr;
 };
 
 const AtlHost& Atl() {
@@ -49,6 +51,7 @@ const AtlHost& Atl() {
         if (const auto init = Find<AtlAxWinInitFunction>(h.library, "AtlAxWinInit"))
             h.initialised = init();
         h.getControl = Find<AtlAxGetControlFunction>(h.library, "AtlAxGetControl");
+        h.getHost = Find<AtlAxGetHostFunction>(h.library, "AtlAxGetHost");
         return h;
     }();
     return host;
@@ -139,6 +142,18 @@ TEST_F(AtlHostTest, CreatesTheControlByItsProgIdActivatesAndDrawsIt) {
     com::UniqueBstr formName;
     ASSERT_EQ(hook->GetFormName(formName.put()), S_OK);
     EXPECT_EQ(formName.Utf8(), "TfrmObservations");
+
+    // Its client site is the ATL host's.
+    ASSERT_NE(Atl().getHost, nullptr);
+    com::ComPtr<IUnknown> host;
+    ASSERT_EQ(Atl().getHost(host_, host.put()), S_OK);
+    com::ComPtr<IOleObject> object;
+    ASSERT_EQ(control_.As(IID_IOleObject, object), S_OK);
+    com::ComPtr<IOleClientSite> site;
+    ASSERT_EQ(object->GetClientSite(site.put()), S_OK);
+    com::ComPtr<IUnknown> siteIdentity;
+    ASSERT_EQ(site.As(IID_IUnknown, siteIdentity), S_OK);
+    EXPECT_EQ(siteIdentity.get(), host.get());
 
     // In place in a visible window inside the host window.
     EXPECT_TRUE(controlWindow_ == host_ || IsChild(host_, controlWindow_));
