@@ -58,7 +58,21 @@ std::string ExecutableFolder() {
     return self.parent_path().string();
 }
 
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
+// A connection string value in double quotes, or in single quotes where it holds a double
+// quote; where it holds both, the double quotes are written twice.
+std::string Quoted(const std::string& value) {
+    if (value.find('"') == std::string::npos)
+        return "\"" + value + "\"";
+    if (value.find('\'') == std::string::npos)
+        return "'" + value + "'";
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted.push_back(c);
+        if (c == '"')
+            quoted.push_back('"');
+    }
+    return quoted + "\"";
+}
 
 }  // namespace
 

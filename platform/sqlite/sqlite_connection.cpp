@@ -17,9 +17,10 @@ namespace {
 
 std::atomic<int> liveConnections{0};
 
-// Waiting this long for another writer before a statement fails as locked: long enough for a
-// short write of the host, short enough that a command blocked by a held lock soon says so.
-constexpr int kBusyTimeoutMs = 300;
+// Waiting this long for another writer before a statement fails as "database is locked": long
+// enough for the short writes of several users pressing buttons at once on a busy machine,
+// bounded so that a lock held for good is reported instead of hanging the host.
+constexpr int kBusyTimeoutMs = 2000;
 
 // ADO's words for reading a row that is not there, and for a command that gave no row set.
 constexpr const char* kNoCurrentRow =

@@ -26,6 +26,8 @@ TEST(ConnectionString, ReadsTheSqliteForm) {
         {"provider = sqlite ; DATA SOURCE = /tmp/a.db ; Extension=/x/lib.so;", "/tmp/a.db", "/x/lib.so"},
         {"Provider=SQLite;Data Source=\"/tmp/a;b.db\";Extension='/x/l.so'", "/tmp/a;b.db", "/x/l.so"},
         {"Provider=SQLite;Data Source=C:\\Daten\\host.db", home.path().string() + "/drive_c/Daten/host.db", ""},
+        {"Provider=SQLite;Data Source='/tmp/a\"b.db'", "/tmp/a\"b.db", ""},
+        {"Provider=SQLite;Data Source=\"/tmp/a\"\"b'c;d.db\";Extension='/x/it''s.so'", "/tmp/a\"b'c;d.db", "/x/it's.so"},
     };
     for (const Case& c : cases) {
         const auto settings = sqlite::ParseConnectionString(c.text);
@@ -39,6 +41,19 @@ TEST(ConnectionString, RefusesWhatIsNotTheSqliteForm) {
                              "Provider=SQLite", "Provider=SQLite;Data Source=/a.db;Initial Catalog=NBNData",
                              "Provider=SQLite;Data Source=\"/a.db", "Provider=SQLite;garbage"}) {
         EXPECT_THROW(sqlite::ParseConnectionString(text), db::DatabaseError) << text;
+    }
+}
+
+// The host stand-in's own connection string works wherever its home lies.
+TEST(ConnectionString, TheHostsStringTakesAnyFolder) {
+    test::TempDir dir;
+    for (const std::string folder : {"plain", "with \"double\" quote", "it's; both \" kinds"}) {
+        const std::string path = dir.str() + "/" + folder + "/host.sqlite";
+        std::filesystem::create_directories(dir.path() / folder);
+        hostdb::CreateHostDatabase(path);
+        const auto settings = sqlite::ParseConnectionString(hostdb::HostConnectionString(path));
+        EXPECT_EQ(settings.dataSource, path);
+        EXPECT_NO_THROW(db::OpenConnection(hostdb::HostConnectionString(path))) << folder;
     }
 }
 

@@ -1,4 +1,5 @@
 // tamsel-host from the outside: its steps and output as a script or a person sees them.
+#include "tests/host/host_process.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,6 @@
 namespace tamsel::test {
 namespace {
 namespace fs = std::filesystem;
-
-struct HostRun {
-    int status;
-    std::string output;
-};
-
-// Runs tamsel-host with the arguments (each quoted) and collects standard output and error.
-HostRun RunHost(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + TAMSEL_BINARY_DIR + "/bin/tamsel-host'";
-    for (const auto& argument : arguments)
-        command += " '" + argument + "'";
-    command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        output.append(buffer.data(), n);
-    const int status = ::pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
-}
 
 std::string Line(const std::string& output, const std::string& start) {
     std::istringstream lines(output);
