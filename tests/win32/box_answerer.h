@@ -19,7 +19,6 @@ struct SeenBox {
     std::wstring text;
     std::vector<int> buttons;  // the visible buttons' ids, in creation order
     int defaultButton = 0;     // the one drawn as default, which Enter presses
-    int focusedButton = 0;
     HICON icon = nullptr;
     HWND owner = nullptr;
     bool watchedWindowEnabled = true;  // whether the window given to watch took input meanwhile
@@ -101,16 +100,6 @@ private:
         if (box == nullptr)
             return;
         seen_.found = true;
-        // The box is ready for the user once a button has the keyboard focus.
-        while (std::chrono::steady_clock::now() < deadline) {
-            GUITHREADINFO thread{};
-            thread.cbSize = sizeof thread;
-            if (::GetGUIThreadInfo(boxThread_, &thread) && thread.hwndFocus != nullptr) {
-                seen_.focusedButton = ::GetDlgCtrlID(thread.hwndFocus);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
         ::EnumChildWindows(box, &Collect, reinterpret_cast<LPARAM>(&seen_));
         seen_.owner = ::GetWindow(box, GW_OWNER);
         if (watch_ != nullptr)

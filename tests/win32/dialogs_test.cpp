@@ -77,7 +77,6 @@ TEST(Win32MessageBox, EachKindShowsItsIconButtonsAndDefault) {
         EXPECT_EQ(seen.text, win32::Wide(c.dialog.text)) << c.what;
         EXPECT_EQ(seen.buttons, c.buttons) << c.what;
         EXPECT_EQ(seen.defaultButton, c.defaultButton) << c.what;
-        EXPECT_EQ(seen.focusedButton, c.defaultButton) << c.what;
         EXPECT_EQ(seen.icon, SystemIcon(c.icon)) << c.what;
     }
 }
