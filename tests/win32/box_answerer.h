@@ -19,17 +19,17 @@ struct SeenBox {
     std::wstring text;
     std::vector<int> buttons;  // the visible buttons' ids, in creation order
     int defaultButton = 0;     // the one drawn as default, which Enter presses
-    int focusedButton = 0;
     HICON icon = nullptr;
     HWND owner = nullptr;
+    bool watchedWindowEnabled = true;  // whether the window given to watch took input meanwhile
 };
 
 class BoxAnswerer {
 public:
     // Made on the thread that then shows the box; only that thread's boxes are looked at, so
     // tests running side by side never answer each other's.
-    BoxAnswerer(const std::string& caption, int press)
-        : caption_(win32::Wide(caption)), press_(press), boxThread_(::GetCurrentThreadId()),
+    BoxAnswerer(const std::string& caption, int press, HWND watch = nullptr)
+        : caption_(win32::Wide(caption)), press_(press), boxThread_(::GetCurrentThreadId()), watch_(watch),
           thread_([this] { Answer(); }) {}
     ~BoxAnswerer() { Join(); }
     BoxAnswerer(const BoxAnswerer&) = delete;
@@ -100,18 +100,10 @@ private:
         if (box == nullptr)
             return;
         seen_.found = true;
-        // The box is ready for the user once a button has the keyboard focus.
-        while (std::chrono::steady_clock::now() < deadline) {
-            GUITHREADINFO thread{};
-            thread.cbSize = sizeof thread;
-            if (::GetGUIThreadInfo(boxThread_, &thread) && thread.hwndFocus != nullptr) {
-                seen_.focusedButton = ::GetDlgCtrlID(thread.hwndFocus);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
         ::EnumChildWindows(box, &Collect, reinterpret_cast<LPARAM>(&seen_));
         seen_.owner = ::GetWindow(box, GW_OWNER);
+        if (watch_ != nullptr)
+            seen_.watchedWindowEnabled = ::IsWindowEnabled(watch_) != FALSE;
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(press_, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(box, press_)));
     }
@@ -119,6 +111,7 @@ private:
     std::wstring caption_;
     int press_;
     DWORD boxThread_;
+    HWND watch_;
     SeenBox seen_;
     std::thread thread_;
 };

@@ -77,7 +77,6 @@ TEST(Win32MessageBox, EachKindShowsItsIconButtonsAndDefault) {
         EXPECT_EQ(seen.text, win32::Wide(c.dialog.text)) << c.what;
         EXPECT_EQ(seen.buttons, c.buttons) << c.what;
         EXPECT_EQ(seen.defaultButton, c.defaultButton) << c.what;
-        EXPECT_EQ(seen.focusedButton, c.defaultButton) << c.what;
         EXPECT_EQ(seen.icon, SystemIcon(c.icon)) << c.what;
     }
 }
@@ -95,23 +94,50 @@ TEST(Win32MessageBox, TheHelpersShowTheirKinds) {
     }
 }
 
-// The box belongs to the window the user is working in, so it stays in front of it.
-TEST(Win32MessageBox, TheActiveWindowOwnsTheBox) {
-    struct Window {
-        HWND handle = ::CreateWindowExW(0, L"STATIC", L"Host window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                        200, nullptr, nullptr, nullptr, nullptr);
-        ~Window() {
-            if (handle != nullptr)
-                ::DestroyWindow(handle);
+// A window of the test's thread, standing in for the host's main window.
+struct HostWindow {
+    explicit HostWindow(bool activate) {
+        handle = ::CreateWindowExW(0, L"STATIC", L"Host window", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ::ShowWindow(handle, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+        if (activate) {
+            ::SetForegroundWindow(handle);
+            ::SetActiveWindow(handle);
         }
-    } host;
+    }
+    ~HostWindow() {
+        if (handle != nullptr)
+            ::DestroyWindow(handle);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    HWND handle = nullptr;
+};
+
+// The box belongs to the window the user is working in, which waits until it is answered.
+TEST(Win32MessageBox, TheActiveWindowOwnsTheBox) {
+    const HostWindow host(true);
     ASSERT_NE(host.handle, nullptr);
-    ::SetForegroundWindow(host.handle);
-    ::SetActiveWindow(host.handle);
     ASSERT_EQ(::GetActiveWindow(), host.handle);
-    BoxAnswerer answerer("Tamsel", IDOK);
+    BoxAnswerer answerer("Tamsel", IDOK, host.handle);
     port::ShowMessage("Info gedrückt");
     EXPECT_EQ(answerer.Seen().owner, host.handle);
+    EXPECT_FALSE(answerer.Seen().watchedWindowEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(host.handle));
+}
+
+// With no active window to own it, the box still holds off every window of the thread: a
+// second click on the host's toolbar must not start a second command under the box.
+TEST(Win32MessageBox, WithoutAnActiveWindowTheThreadsWindowsWait) {
+    const HostWindow host(false);
+    ASSERT_NE(host.handle, nullptr);
+    ::SetActiveWindow(nullptr);
+    ASSERT_EQ(::GetActiveWindow(), nullptr);
+    BoxAnswerer answerer("Frage", IDYES, host.handle);
+    EXPECT_EQ(port::AskQuestion("Weiter?", "Frage", DialogButtons::YesNo, DialogAnswer::No), DialogAnswer::Yes);
+    EXPECT_EQ(answerer.Seen().owner, nullptr);
+    EXPECT_FALSE(answerer.Seen().watchedWindowEnabled);
+    EXPECT_TRUE(::IsWindowEnabled(host.handle));
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ TEST(Win32Files, AReadOnlyTargetFailsAndKeepsItsContents) {
     ::SetFileAttributesW(win32::Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A page the browser still shows, held open without leave to delete it: the old page stays
+// whole and nothing is left beside it.
+TEST(Win32Files, AFileHeldOpenByAnotherProgramFailsCleanly) {
+    TempFolder folder;
+    const std::string path = folder / "Aufnahme.html";
+    WriteFileBytes(path, "old page");
+    const win32::UniqueHandle reader(::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    EXPECT_THROW(port::ReplaceFileContents(path, "new page"), std::runtime_error);
+    EXPECT_EQ(ReadFileBytes(path), "old page");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Aufnahme.html"});
+}
+
 TEST(Win32Files, AMissingFolderFails) {
     TempFolder folder;
     EXPECT_THROW(port::ReplaceFileContents(folder / "missing\\x.html", "x"), std::runtime_error);

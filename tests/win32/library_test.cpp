@@ -3,6 +3,7 @@
 #include "grid/geodll32.h"
 #include "platform/ports/library.h"
 #include "tests/win32/box_answerer.h"
+#include "tests/win32/win32_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,17 @@ TEST(Win32Library, AMissingLibraryIsNoHandle) {
     EXPECT_EQ(port::LoadLibraryForProcess("NoSuchTamselLibrary.DLL"), nullptr);
     EXPECT_EQ(port::LoadLibraryForProcess(""), nullptr);
     EXPECT_EQ(port::FindLibraryFunction(nullptr, "coordtrans3"), nullptr);
+}
+
+// A file of the library's name that is no library: no handle, and no error box of the system.
+TEST(Win32Library, AFileThatIsNoLibraryIsNoHandle) {
+    TempFolder folder;
+    WriteFileBytes(folder / "GeoDLL32.DLL", "not a library");
+    WriteFileBytes(folder / "Cut.DLL", std::string("MZ") + std::string(62, '\0'));
+    EXPECT_EQ(port::LoadLibraryForProcess(folder / "GeoDLL32.DLL"), nullptr);
+    EXPECT_EQ(port::LoadLibraryForProcess(folder / "Cut.DLL"), nullptr);
+    // the thread's error mode is as it was
+    EXPECT_EQ(::GetThreadErrorMode(), 0u);
 }
 
 // Found by bare name in the program's own folder, the first place the system looks.
