@@ -13,3 +13,9 @@ function(tamsel_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
+
+# The Windows headers declare COM interfaces without destructors, as COM does: objects are
+# released through Release, never deleted through an interface.
+if(WIN32)
+  add_compile_options(-Wno-non-virtual-dtor)
+endif()

@@ -1,5 +1,7 @@
 // The module's exports: the control class's factory, the unload test and self-registration.
-// Loading the module also binds the geodetic library, once.
+// The first request for the class factory binds the geodetic library, once: binding it while
+// the module loads would load a library under the loader lock, which can deadlock. No command
+// can run before a control exists, and none exists before the factory was asked for.
 #include "control/class_factory.h"
 #include "control/plovana_v2_ids.h"
 #include "control/server_registration.h"
@@ -7,14 +9,14 @@
 #include "platform/ports/module.h"
 
 #ifdef _WIN32
-#define TAMSEL_EXPORT extern "C" __declspec(dllexport)
+// Tamsel.def names the exports, undecorated.
+#define TAMSEL_EXPORT extern "C"
 #else
 #define TAMSEL_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
 namespace {
 tamsel::control::QuirletFactory gFactory(tamsel::control::AddinCommands());
-const bool gGeoDllBound = (tamsel::grid::BindGeoDll(), true);
 }  // namespace
 
 TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
@@ -23,6 +25,11 @@ TAMSEL_EXPORT HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID
     *object = nullptr;
     if (!(clsid == CLSID_Quirlet_V2))
         return CLASS_E_CLASSNOTAVAILABLE;
+    try {
+        tamsel::grid::BindGeoDll();
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
     return gFactory.QueryInterface(riid, object);
 }
 

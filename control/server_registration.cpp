@@ -2,6 +2,7 @@
 
 #include "control/plovana_v2_ids.h"
 #include "control/quirlet_description.h"
+#include "control/type_library_registration.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/module.h"
 
@@ -41,17 +42,8 @@ constexpr DescribedInterface kInterfaces[] = {
 
 }  // namespace
 
-std::vector<RegistryStep> RegistrationSteps(const std::string& modulePath) {
+std::vector<RegistryStep> TypeLibrarySteps(const std::string& modulePath) {
     const std::string libid = com::GuidToString(LIBID_Plovana_v2);
-    const std::string clsid = com::GuidToString(CLSID_Quirlet_V2);
-    const std::string classKey = ClassKey();
-    const std::string progId = kQuirletProgId;
-    const std::string description(kClassHelp);
-    // Where the path holds a blank, its short form; a file system without short names keeps
-    // the path as it is.
-    const std::string serverPath =
-        modulePath.find(' ') == std::string::npos ? modulePath : port::ShortPathName(modulePath);
-
     std::vector<RegistryStep> steps = {
         // 1: the type library, as the platform's type-library registration records it.
         {TypeLibVersionKey(), "", std::string(kLibraryHelp)},
@@ -67,7 +59,20 @@ std::vector<RegistryStep> RegistrationSteps(const std::string& modulePath) {
         steps.push_back({key + "\\TypeLib", "", libid});
         steps.push_back({key + "\\TypeLib", "Version", LibraryVersion()});
     }
-    const std::vector<RegistryStep> classSteps = {
+    return steps;
+}
+
+std::vector<RegistryStep> ClassSteps(const std::string& modulePath) {
+    const std::string libid = com::GuidToString(LIBID_Plovana_v2);
+    const std::string clsid = com::GuidToString(CLSID_Quirlet_V2);
+    const std::string classKey = ClassKey();
+    const std::string progId = kQuirletProgId;
+    const std::string description(kClassHelp);
+    // Where the path holds a blank, its short form; a file system without short names keeps
+    // the path as it is.
+    const std::string serverPath =
+        modulePath.find(' ') == std::string::npos ? modulePath : port::ShortPathName(modulePath);
+    return {
         // 2, 3: the class and its server.
         {classKey, "", description},
         {classKey + "\\InprocServer32", "", serverPath},
@@ -88,13 +93,16 @@ std::vector<RegistryStep> RegistrationSteps(const std::string& modulePath) {
         {classKey + "\\Verb", "", "", true},
         {classKey + "\\Verb\\0", "", kVerb},
     };
+}
+
+std::vector<RegistryStep> RegistrationSteps(const std::string& modulePath) {
+    std::vector<RegistryStep> steps = TypeLibrarySteps(modulePath);
+    const std::vector<RegistryStep> classSteps = ClassSteps(modulePath);
     steps.insert(steps.end(), classSteps.begin(), classSteps.end());
     return steps;
 }
 
-std::vector<std::string> UnregistrationKeys() {
-    const std::string classKey = ClassKey();
-    const std::string progId = kQuirletProgId;
+std::vector<std::string> TypeLibraryKeys() {
     std::vector<std::string> keys;
     // The type library first: its interfaces, then the library's own keys.
     for (const auto& described : kInterfaces) {
@@ -108,13 +116,24 @@ std::vector<std::string> UnregistrationKeys() {
     keys.push_back(TypeLibVersionKey() + "\\FLAGS");
     keys.push_back(TypeLibVersionKey() + "\\HELPDIR");
     keys.push_back(TypeLibVersionKey());
-    const std::vector<std::string> classKeys = {
+    return keys;
+}
+
+std::vector<std::string> ClassKeys() {
+    const std::string classKey = ClassKey();
+    const std::string progId = kQuirletProgId;
+    return {
         classKey + "\\Verb\\0",    classKey + "\\Verb",      classKey + "\\Control",
         classKey + "\\ToolboxBitmap32", classKey + "\\MiscStatus\\1", classKey + "\\MiscStatus",
         classKey + "\\TypeLib",    classKey + "\\Version",   classKey + "\\ProgID",
         progId + "\\Clsid",        progId,                   classKey + "\\InprocServer32",
         classKey,
     };
+}
+
+std::vector<std::string> UnregistrationKeys() {
+    std::vector<std::string> keys = TypeLibraryKeys();
+    const std::vector<std::string> classKeys = ClassKeys();
     keys.insert(keys.end(), classKeys.begin(), classKeys.end());
     return keys;
 }
@@ -135,8 +154,15 @@ RegistryWriter PortRegistryWriter() {
 
 HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writer) {
     try {
+#ifdef _WIN32
+        // Windows records the type library and its interfaces itself.
+        RegisterEmbeddedTypeLibrary(modulePath);
+        for (const RegistryStep& step : ClassSteps(modulePath))
+            writer.write(step);
+#else
         for (const RegistryStep& step : RegistrationSteps(modulePath))
             writer.write(step);
+#endif
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -146,7 +172,12 @@ HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writ
 HRESULT UnregisterServer(const RegistryWriter& writer) {
     try {
         // A key that is not there is already unregistered: unregistering twice does no harm.
+#ifdef _WIN32
+        UnregisterEmbeddedTypeLibrary();
+        for (const std::string& key : ClassKeys()) {
+#else
         for (const std::string& key : UnregistrationKeys()) {
+#endif
             if (writer.exists(key))
                 writer.remove(key);
         }

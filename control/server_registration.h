@@ -28,6 +28,12 @@ struct RegistryStep {
 std::vector<RegistryStep> RegistrationSteps(const std::string& modulePath);
 // The keys unregistration deletes, in order (children before their parents).
 std::vector<std::string> UnregistrationKeys();
+// The two halves of both: first the type library and its interfaces, as the platform's
+// type-library registration records them (Windows writes these itself), then the class.
+std::vector<RegistryStep> TypeLibrarySteps(const std::string& modulePath);
+std::vector<RegistryStep> ClassSteps(const std::string& modulePath);
+std::vector<std::string> TypeLibraryKeys();
+std::vector<std::string> ClassKeys();
 
 // How the steps reach the registry; the default goes through the registry port. Each
 // throws when its step fails.

@@ -195,11 +195,30 @@ def xpm(name, pixel_rows):
     return '\n'.join(out) + '\n'
 
 
+def bmp(lines, background='#C0C0C0'):
+    """A 24-bit Windows bitmap of a picture, transparent pixels in the background colour:
+    the toolbox picture that a form designer shows for the control."""
+    import struct
+    size = len(lines)
+    stride = (size * 3 + 3) // 4 * 4
+    pixels = bytearray()
+    for line in reversed(lines):  # bottom-up
+        row = bytearray()
+        for c in line:
+            colour = PALETTE[c] or background
+            r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+            row += bytes((b, g, r))
+        pixels += row + bytes(stride - len(row))
+    header = struct.pack('<IiiHHIIiiII', 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(pixels), 0, 0, 14 + len(header)) + header + pixels
+
+
 def main(folder):
     folder = Path(folder)
     for name, art in GLYPHS.items():
         (folder / f'{name}.xpm').write_text(xpm(name, three_states(rows(art, 16))))
     (folder / 'triangle.xpm').write_text(xpm('triangle', rows(TRIANGLE, 8)))
+    (folder / 'toolbox.bmp').write_bytes(bmp(rows(GLYPHS['grid_qqq'], 16)))
 
 
 if __name__ == '__main__':

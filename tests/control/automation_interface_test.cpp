@@ -140,7 +140,7 @@ TEST(TypeLibraryDescription, EventsHelpStringsAndIdentitiesMatchTheIdl) {
     for (const std::string& expected :
          {uuid(LIBID_Plovana_v2) + ",\n  version(1.0),\n  lcid(1033),\n  helpstring(\"Plovana_v2 Library\"),\n  control\n]\nlibrary Plovana_v2",
           uuid(IID_IQuirlet_V2) + ",\n    version(1.0),\n    helpstring(\"Dispatch-Interface für Quirlet_V2-Element\"),\n    dual,\n    oleautomation\n  ]\n  interface IQuirlet_V2 : IDispatch",
-          uuid(DIID_IQuirlet_V2Events) + ",\n    version(1.0),\n    helpstring(\"Ereignis-Interface für Quirlet_V2-Element\")\n  ]\n  dispinterface IQuirlet_V2Events",
+          uuid(DIID_IQuirlet_V2Events) + ",\n    helpstring(\"Ereignis-Interface für Quirlet_V2-Element\")\n  ]\n  dispinterface IQuirlet_V2Events",
           uuid(CLSID_Quirlet_V2) + ",\n    version(1.0),\n    helpstring(\"Quirlet_V2 Element\"),\n    control\n  ]\n  coclass Quirlet_V2",
           std::string("[default] interface IQuirlet_V2;\n    [default, source] dispinterface IQuirlet_V2Events;"),
           uuid(GUID_TxActiveFormBorderStyle) + ", version(1.0)]\n  enum TxActiveFormBorderStyle\n  {\n    afbNone = 0,\n    afbSingle = 1,\n    afbSunken = 2,\n    afbRaised = 3\n  }",

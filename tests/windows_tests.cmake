@@ -1,0 +1,42 @@
+# The Windows suites, run by CTest through Wine (the toolchain's emulator). Their tests are
+# listed at test time, not at build time, so building needs no Wine. Every test shares the
+# Wine prefix that tools/wine-session prepares.
+function(tamsel_wine_suite name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PROPERTIES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LINK})
+  target_compile_definitions(${name} PRIVATE
+    TAMSEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAMSEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS wine ${ARG_PROPERTIES})
+endfunction()
+
+# The portable core's suites that need neither a database nor the POSIX machine stand-in.
+tamsel_wine_suite(test_core
+  SOURCES gis/text_helpers_test.cpp grid/grid_codes_test.cpp platform/text_test.cpp
+          report/report_batch_text_test.cpp report/report_file_name_test.cpp
+  LINK tamsel_gis tamsel_grid tamsel_report)
+
+# The Windows platform layer against the Windows API as Wine provides it.
+file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*_test.cpp)
+tamsel_wine_suite(test_win32 SOURCES ${win32_sources} LINK tamsel_comsupport tamsel_grid)
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/CMakeLists.txt)
+  add_subdirectory(win32)
+endif()
+
+# The module as Windows meets it: its resources, its type library, registration by regsvr32,
+# and automation clients that know only the ProgID.
+# They register and unregister the one module in the prefix's registry: one at a time.
+file(GLOB module_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/module/*_test.cpp)
+tamsel_wine_suite(test_module SOURCES ${module_sources} module/generated_ids.c
+  LINK tamsel_control tamsel_typelib_header PROPERTIES RESOURCE_LOCK registered_module)
+set_source_files_properties(module/generated_ids.c PROPERTIES COMPILE_OPTIONS -w)
+target_compile_definitions(test_module PRIVATE
+  TAMSEL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}u TAMSEL_VERSION_MINOR=${PROJECT_VERSION_MINOR}u
+  TAMSEL_VERSION_PATCH=${PROJECT_VERSION_PATCH}u TAMSEL_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}u)
+add_dependencies(test_module TamselModule)
+
+add_executable(wine_keep_alive wine/keep_alive.cpp)
