@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -189,14 +188,8 @@ TEST_F(OdbcSqlite, OpeningFailsCleanlyWithTheDriversText) {
 
 // A data source named in the odbc.ini that ODBCINI names for this test run.
 TEST_F(OdbcSqlite, OpensADataSourceOfTheTestsOwnOdbcIni) {
-    const char* ini = std::getenv("ODBCINI");
-    if (ini == nullptr || std::string(ini).rfind(TAMSEL_BINARY_DIR, 0) != 0)
+    if (!WriteDataSource("tamsel_host", path_))
         GTEST_SKIP() << "ODBCINI does not name a file of this build";
-    {
-        std::ofstream file(FromUnix(ini), std::ios::trunc);
-        file << "[tamsel_host]\nDriver=" << TAMSEL_SQLITE_ODBC_DRIVER << "\nDatabase=" << path_
-             << "\nNoCreat=1\nLoadExt=" << TAMSEL_HOSTDB_MODULE_I386 << "," << TAMSEL_DIALECT_MODULE_I386 << "\n";
-    }
     const auto connection = db::OpenConnection("DSN=tamsel_host");
     EXPECT_EQ(connection->QueryFirstRow("SELECT txt FROM t WHERE k = 'A'")[0].Text(), "x");
     // The module of the data source is loaded: the host's functions answer.

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace tamsel::test {
@@ -35,6 +37,16 @@ UnixTempDir::~UnixTempDir() {
 std::string SqliteOdbcString(const std::string& unixPath, bool create) {
     return std::string("Driver=") + TAMSEL_SQLITE_ODBC_DRIVER + ";Database=" + unixPath +
            ";LoadExt=" + TAMSEL_HOSTDB_MODULE_I386 + "," + TAMSEL_DIALECT_MODULE_I386 + (create ? "" : ";NoCreat=1");
+}
+
+bool WriteDataSource(const std::string& name, const std::string& unixPath) {
+    const char* ini = std::getenv("ODBCINI");
+    if (ini == nullptr || std::string(ini).rfind(TAMSEL_BINARY_DIR, 0) != 0)
+        return false;
+    std::ofstream file(FromUnix(ini), std::ios::trunc);
+    file << "[" << name << "]\nDriver=" << TAMSEL_SQLITE_ODBC_DRIVER << "\nDatabase=" << unixPath
+         << "\nNoCreat=1\nLoadExt=" << TAMSEL_HOSTDB_MODULE_I386 << "," << TAMSEL_DIALECT_MODULE_I386 << "\n";
+    return static_cast<bool>(file);
 }
 
 void CreateHostDatabaseThroughOdbc(const std::string& unixPath, bool demo) {

@@ -32,6 +32,10 @@ private:
 // the host's and the dialect's modules; never creates the file unless create is set.
 std::string SqliteOdbcString(const std::string& unixPath, bool create = false);
 
+// Writes the odbc.ini that ODBCINI names with the data source name for the SQLite file at
+// unixPath; false when ODBCINI names no file of this build (then nothing is written).
+bool WriteDataSource(const std::string& name, const std::string& unixPath);
+
 // A new SQLite file at unixPath holding the host's schema, reference data and, with demo set,
 // the demo field work, written through ODBC.
 void CreateHostDatabaseThroughOdbc(const std::string& unixPath, bool demo = true);
