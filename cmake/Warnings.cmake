@@ -1,8 +1,8 @@
 # Warnings are on for our own code and kept clean.
 add_compile_options(
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
-  -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  -Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wunused -Wconversion -Wsign-conversion
+  -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
+  "$<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor;-Wold-style-cast;-Woverloaded-virtual>")
 
 # A static library of one subsystem folder: every .cpp in it, the project root on the
 # include path. Test and tool sources live elsewhere.
@@ -17,5 +17,5 @@ endfunction()
 # The Windows headers declare COM interfaces without destructors, as COM does: objects are
 # released through Release, never deleted through an interface.
 if(WIN32)
-  add_compile_options(-Wno-non-virtual-dtor)
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-non-virtual-dtor>")
 endif()

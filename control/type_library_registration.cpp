@@ -6,6 +6,7 @@
 #include "control/quirlet_description.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/ports/registry.h"
 #include "platform/ports/text.h"
 
 namespace tamsel::control {
@@ -37,12 +38,13 @@ void RegisterEmbeddedTypeLibrary(const std::string& modulePath) {
 }
 
 void UnregisterEmbeddedTypeLibrary() {
-    const HRESULT hr = UnRegisterTypeLib(LIBID_Plovana_v2, kLibraryMajor, kLibraryMinor, kLibraryLocale, SYS_WIN32);
-    // Not registered (any more): the library's key is gone, which is what we want.
-    if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_CANTLOADLIBRARY ||
-        hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+    // A library that is not registered (any more) is what unregistration wants; the system
+    // would call it a failure.
+    const std::string key = "TypeLib\\" + com::GuidToString(LIBID_Plovana_v2);
+    if (!port::RegistryKeyExists(port::RegistryRoot::ClassesRoot, key))
         return;
-    com::ThrowIfFailed(hr, "The type library cannot be unregistered");
+    com::ThrowIfFailed(UnRegisterTypeLib(LIBID_Plovana_v2, kLibraryMajor, kLibraryMinor, kLibraryLocale, SYS_WIN32),
+                       "The type library cannot be unregistered");
 }
 
 }  // namespace tamsel::control

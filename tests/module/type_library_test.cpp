@@ -97,7 +97,7 @@ TEST_F(EmbeddedTypeLibrary, IsTheControlLibraryPlovanaV2) {
     EXPECT_TRUE(attr->wLibFlags & LIBFLAG_FCONTROL);
     library->ReleaseTLibAttr(attr);
 
-    const Documentation doc = Document(*library, -1);
+    const Documentation doc = Document(*library.get(), -1);
     EXPECT_EQ(doc.name, kLibraryName);
     EXPECT_EQ(doc.help, kLibraryHelp);
 }
@@ -110,12 +110,12 @@ TEST_F(EmbeddedTypeLibrary, DualInterfaceHasEveryMethodInVirtualTableOrder) {
     com::ComPtr<ITypeInfo> vtable;
     ASSERT_EQ(dispatch->GetRefTypeInfo(vtableRef, vtable.put()), S_OK);
 
-    const TypeAttributes attr(*vtable);
+    const TypeAttributes attr(*vtable.get());
     EXPECT_EQ(attr->typekind, TKIND_INTERFACE);
     EXPECT_TRUE(attr->guid == IID_IQuirlet_V2);
     EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FDUAL);
     EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
-    EXPECT_EQ(Document(*vtable, -1).help, kInterfaceHelp);
+    EXPECT_EQ(Document(*vtable.get(), -1).help, kInterfaceHelp);
 
     const std::vector<std::string> methods = QuirletVtableMethods();
     ASSERT_EQ(attr->cFuncs, methods.size());
@@ -128,14 +128,14 @@ TEST_F(EmbeddedTypeLibrary, DualInterfaceHasEveryMethodInVirtualTableOrder) {
             if (!declared)
                 continue;
             SCOPED_TRACE(methods[index]);
-            const FunctionDescription func(*vtable, index);
+            const FunctionDescription func(*vtable.get(), index);
             EXPECT_EQ(func->memid, property.dispid);
             EXPECT_EQ(func->invkind, kind);
             EXPECT_EQ((func->wFuncFlags & FUNCFLAG_FHIDDEN) != 0, property.hidden);
             EXPECT_EQ(func->funckind, FUNC_PUREVIRTUAL);
             // After IUnknown's three and IDispatch's four methods.
             EXPECT_EQ(func->oVft, static_cast<SHORT>((7 + index) * sizeof(void*)));
-            EXPECT_EQ(Document(*vtable, func->memid).name, property.name);
+            EXPECT_EQ(Document(*vtable.get(), func->memid).name, property.name);
             ++index;
         }
     }
@@ -144,10 +144,10 @@ TEST_F(EmbeddedTypeLibrary, DualInterfaceHasEveryMethodInVirtualTableOrder) {
 
 TEST_F(EmbeddedTypeLibrary, PropertyTypesMatchTheDescription) {
     auto dispatch = TypeOf(IID_IQuirlet_V2);
-    const TypeAttributes attr(*dispatch);
+    const TypeAttributes attr(*dispatch.get());
     // The dispatch description lists each property accessor as a function.
     for (UINT i = 0; i < attr->cFuncs; ++i) {
-        const FunctionDescription func(*dispatch, i);
+        const FunctionDescription func(*dispatch.get(), i);
         if (func->invkind != INVOKE_PROPERTYGET)
             continue;
         const PropertyDescription* property = FindProperty(func->memid);
@@ -159,8 +159,9 @@ TEST_F(EmbeddedTypeLibrary, PropertyTypesMatchTheDescription) {
         case PropertyType::Long: EXPECT_EQ(vt, VT_I4); break;
         case PropertyType::String: EXPECT_EQ(vt, VT_BSTR); break;
         case PropertyType::Font: EXPECT_EQ(vt, VT_PTR); break;
-        // OLE_COLOR and the enumerations are named types of their own.
-        case PropertyType::Color:
+        // widl records OLE_COLOR as the 32-bit unsigned integer it is defined as; the
+        // enumerations are named types of their own.
+        case PropertyType::Color: EXPECT_EQ(vt, VT_UI4); break;
         case PropertyType::BorderStyle:
         case PropertyType::PrintScale:
         case PropertyType::PopupMode: EXPECT_EQ(vt, VT_USERDEFINED); break;
@@ -170,17 +171,17 @@ TEST_F(EmbeddedTypeLibrary, PropertyTypesMatchTheDescription) {
 
 TEST_F(EmbeddedTypeLibrary, EventInterfaceHasEveryEvent) {
     auto events = TypeOf(DIID_IQuirlet_V2Events);
-    const TypeAttributes attr(*events);
+    const TypeAttributes attr(*events.get());
     EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
-    EXPECT_EQ(Document(*events, -1).help, kEventsHelp);
+    EXPECT_EQ(Document(*events.get(), -1).help, kEventsHelp);
     ASSERT_EQ(attr->cFuncs, kQuirletEvents.size());
     for (UINT i = 0; i < attr->cFuncs; ++i) {
-        const FunctionDescription func(*events, i);
+        const FunctionDescription func(*events.get(), i);
         const EventDescription& expected = kQuirletEvents[i];
         SCOPED_TRACE(std::string(expected.name));
         EXPECT_EQ(func->memid, expected.dispid);
         EXPECT_EQ(func->invkind, INVOKE_FUNC);
-        EXPECT_EQ(Document(*events, func->memid).name, expected.name);
+        EXPECT_EQ(Document(*events.get(), func->memid).name, expected.name);
         if (expected.keyByReference) {
             ASSERT_EQ(func->cParams, 1);
             EXPECT_EQ(func->lprgelemdescParam[0].tdesc.vt, VT_PTR);
@@ -193,11 +194,11 @@ TEST_F(EmbeddedTypeLibrary, EventInterfaceHasEveryEvent) {
 
 TEST_F(EmbeddedTypeLibrary, ClassIsACreatableControlWithItsDefaultInterfaces) {
     auto coclass = TypeOf(CLSID_Quirlet_V2);
-    const TypeAttributes attr(*coclass);
+    const TypeAttributes attr(*coclass.get());
     EXPECT_EQ(attr->typekind, TKIND_COCLASS);
     EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FCANCREATE);
     EXPECT_TRUE(attr->wTypeFlags & TYPEFLAG_FCONTROL);
-    const Documentation doc = Document(*coclass, -1);
+    const Documentation doc = Document(*coclass.get(), -1);
     EXPECT_EQ(doc.name, kClassName);
     EXPECT_EQ(doc.help, kClassHelp);
 
@@ -216,7 +217,7 @@ TEST_F(EmbeddedTypeLibrary, ClassIsACreatableControlWithItsDefaultInterfaces) {
         ASSERT_EQ(coclass->GetRefTypeOfImplType(i, &ref), S_OK);
         com::ComPtr<ITypeInfo> implemented;
         ASSERT_EQ(coclass->GetRefTypeInfo(ref, implemented.put()), S_OK);
-        const TypeAttributes implementedAttr(*implemented);
+        const TypeAttributes implementedAttr(*implemented.get());
         EXPECT_TRUE(implementedAttr->guid == *expected[i].iid);
     }
 }
@@ -242,14 +243,14 @@ TEST_F(EmbeddedTypeLibrary, EnumerationsHaveTheirGuidsAndMembers) {
         SCOPED_TRACE(enumeration.name);
         auto info = TypeOf(*enumeration.guid);
         ASSERT_TRUE(info);
-        const TypeAttributes attr(*info);
+        const TypeAttributes attr(*info.get());
         EXPECT_EQ(attr->typekind, TKIND_ENUM);
-        EXPECT_EQ(Document(*info, -1).name, enumeration.name);
+        EXPECT_EQ(Document(*info.get(), -1).name, enumeration.name);
         ASSERT_EQ(attr->cVars, enumeration.members.size());
         for (UINT i = 0; i < attr->cVars; ++i) {
             VARDESC* var = nullptr;
             ASSERT_EQ(info->GetVarDesc(i, &var), S_OK);
-            EXPECT_EQ(Document(*info, var->memid).name, enumeration.members[i].name);
+            EXPECT_EQ(Document(*info.get(), var->memid).name, enumeration.members[i].name);
             EXPECT_EQ(V_I4(var->lpvarValue), enumeration.members[i].value);
             info->ReleaseVarDesc(var);
         }
