@@ -1,0 +1,264 @@
+// Every toolbar command through the registered module, as the host drives it: the control made
+// by its ProgID, a selection, clicks. The host's settings object is our test server; the host
+// database is a real SQLite file reached through Wine's odbc32, the i386 unixODBC and the
+// SQLite ODBC driver, with the host's functions loaded into the driver. Message boxes are
+// answered by a second thread, pages are "opened" by a recorder. What each case leaves
+// (messages, rows, pages) is also written to commands-output/ for the comparison with the
+// Linux build.
+#include "control/form_window.h"
+#include "control/plovana_v2_ids.h"
+#include "control/recorder2000_tlb.h"
+#include "platform/com/com_ptr.h"
+#include "platform/ports/database.h"
+#include "platform/ports/text.h"
+#include "tests/module/registered_module.h"
+#include "tests/win32/commands/dialog_answerer.h"
+#include "tests/win32/odbc_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tamsel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSample = "TAMSEL0000000001";
+constexpr const char* kSampleWithoutAreas = "TAMSEL0000000004";
+constexpr const char* kSurvey = "TAMSEL0000000003";
+constexpr const char* kUserKey = "TAMSEL0000000001";
+
+std::wstring Wide(const std::string& text) {
+    const std::u16string wide = port::Utf8ToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8(const std::wstring& text) {
+    return port::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+fs::path ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path();
+}
+
+void SetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    RegSetKeyValueW(root, key.c_str(), name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+DWORD RegistryNumber(const wchar_t* name) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class ToolbarCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        module_ = new RegisteredModule((ProgramFolder() / "Tamsel.ocx").wstring());
+        host_ = new RegisteredModule((ProgramFolder() / "TamselTestHost.dll").wstring());
+    }
+    static void TearDownTestSuite() {
+        delete module_;
+        delete host_;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(module_->status(), 0);
+        ASSERT_EQ(host_->status(), 0);
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        database_ = dir_.unix() + "/recorder.sqlite";
+        CreateHostDatabaseThroughOdbc(database_);
+        UseConnectionString(SqliteOdbcString(database_));
+
+        // The host's registry values and the add-in's settings file beside the host program.
+        reports_ = dir_.path() / "Daten";
+        fs::create_directories(reports_);
+        SetRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Dorset Software\\Recorder 6", L"Addin Path",
+                        ProgramFolder().wstring() + L"\\");
+        SetRegistryText(HKEY_CURRENT_USER, L"Software\\Dorset Software\\Recorder 6\\Settings", L"Report Path",
+                        reports_.wstring() + L"\\");
+        fs::create_directories(ProgramFolder() / "ADDINS");
+        // The GIS buttons are on when the settings name a raster and area shapefiles.
+        std::ofstream(ProgramFolder() / "ADDINS" / "Tamsel.ini", std::ios::trunc)
+            << "[GridSystem]\r\nPreferred=QQQ\r\n[Elevation]\r\nGeotiffPath=C:\\GIS\\dem.tif\r\n"
+               "[Measurement]\r\nMeasurementUnitKey=NBNSYS0000000001\r\nMeasurementQualifierKey=NBNSYS0000000003\r\n"
+               "[AdminArea]\r\nAdminAreaShapePath0=C:\\GIS\\gemeinden.shp\r\n";
+
+        // A page opens in the recorder, not in a browser.
+        opened_ = dir_.path() / "opened.txt";
+        SetEnvironmentVariableW(L"TAMSEL_OPENED_PAGES", opened_.wstring().c_str());
+        SetRegistryText(HKEY_CLASSES_ROOT, L".html", nullptr, L"TamselTest.Page");
+        SetRegistryText(HKEY_CLASSES_ROOT, L"TamselTest.Page\\shell\\open\\command", nullptr,
+                        L"\"" + (ProgramFolder() / "page_opener.exe").wstring() + L"\" \"%1\"");
+
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromProgID(Wide(kQuirletProgId).c_str(), &clsid), S_OK);
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IHostFormAddin, control_.put_void()), S_OK);
+        ASSERT_EQ(control_.As(IID_IFormWindow, window_), S_OK);
+        dialogs_ = std::make_unique<DialogAnswerer>(GetCurrentThreadId());
+    }
+
+    void TearDown() override {
+        dialogs_.reset();
+        window_.reset();
+        control_.reset();
+        CoFreeUnusedLibraries();
+        CoUninitialize();
+    }
+
+    void UseConnectionString(const std::string& connectionString) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host");
+        SetRegistryText(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"ConnectionString", Wide(connectionString));
+        SetRegistryText(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"UserKey", Wide(kUserKey));
+    }
+
+    void Select(const char* table, const char* key) {
+        const com::UniqueBstr tableName = com::UniqueBstr::FromUtf8(table);
+        const com::UniqueBstr keyValue = com::UniqueBstr::FromUtf8(key);
+        ASSERT_EQ(control_->SelectionChanged(tableName.get(), keyValue.get()), S_OK);
+        Log("select " + std::string(table) + " " + key);
+    }
+    void Click(const char* component) {
+        const com::UniqueBstr name = com::UniqueBstr::FromUtf8(component);
+        const HRESULT hr = window_->Click(name.get());
+        Log("click " + std::string(component));
+        for (const std::string& line : dialogs_->TakeLines())
+            Log(line);
+        EXPECT_EQ(hr, S_OK) << component;
+    }
+    std::string Value(const std::string& sql) const {
+        return db::OpenConnection(SqliteOdbcString(database_))->QueryFirstRow(sql)[0].TextOrEmpty();
+    }
+    void Log(const std::string& line) { log_.push_back(line); }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        for (const std::string& line : log_) {
+            if (line.rfind("select ", 0) != 0 && line.rfind("click ", 0) != 0)
+                messages.push_back(line);
+        }
+        return messages;
+    }
+    // What the case left, for the comparison with the Linux build.
+    void Keep(const std::string& name, const std::vector<std::string>& rowQueries) {
+        const fs::path out = FromUnix(std::string(TAMSEL_BINARY_DIR) + "/commands-output/" + name);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ofstream lines(out / "lines.txt", std::ios::binary);
+        for (const std::string& line : log_)
+            lines << line << '\n';
+        std::ofstream rows(out / "rows.txt", std::ios::binary);
+        for (const std::string& sql : rowQueries)
+            rows << sql << '\n' << Value(sql) << '\n';
+        if (fs::exists(reports_))
+            fs::copy(reports_, out / "reports", fs::copy_options::recursive);
+    }
+
+    static RegisteredModule* module_;
+    static RegisteredModule* host_;
+    UnixTempDir dir_;
+    std::string database_;
+    fs::path reports_;
+    fs::path opened_;
+    com::ComPtr<IHostFormAddin> control_;
+    com::ComPtr<IFormWindow> window_;
+    std::unique_ptr<DialogAnswerer> dialogs_;
+    std::vector<std::string> log_;
+};
+
+RegisteredModule* ToolbarCommands::module_ = nullptr;
+RegisteredModule* ToolbarCommands::host_ = nullptr;
+
+TEST_F(ToolbarCommands, ReportBothVariantsWritesPageAndStylesheet) {
+    Select("SAMPLE", kSample);
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");
+    Click("SpeedButton1");
+    const fs::path folder = reports_ / "Output" / "AufnahmeProtokolle";
+    ASSERT_TRUE(fs::exists(folder / "protokol.css"));
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".html")
+            pages.push_back(entry.path());
+    }
+    ASSERT_EQ(pages.size(), 1U);
+    const std::string first = ReadFile(pages.front());
+    EXPECT_NE(first.find("<!DOCTYPE HTML PUBLIC"), std::string::npos);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"message: Verzeichnis " + Utf8(folder.wstring()) + " wurde angelegt"});
+    // The page went to the program that opens pages (it runs on its own: wait for its line).
+    for (int i = 0; i < 200 && ReadFile(opened_).empty(); ++i)
+        Sleep(20);
+    EXPECT_NE(ReadFile(opened_).find(Utf8(pages.front().filename().wstring())), std::string::npos);
+    fs::copy_file(pages.front(), folder / (pages.front().stem().wstring() + L"_Variante0.html"));
+
+    Click("Image1");
+    Click("SpeedButton3");
+    Click("SpeedButton1");
+    EXPECT_NE(ReadFile(pages.front()), first) << "the second variant formats the names otherwise";
+    // Each opening told the host about the connection it opened: the ODBC layer's object.
+    EXPECT_GE(RegistryNumber(L"ConnectionOpenedCalls"), 2U);
+    Keep("report", {});
+}
+
+TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
+    const std::string sampleRow =
+        "SELECT COALESCE(SAMPLE_REFERENCE, 'NULL') || '|' || COALESCE(COMMENT, 'NULL') FROM SAMPLE WHERE SAMPLE_KEY = '" +
+        std::string(kSample) + "'";
+    Select("SAMPLE", kSample);
+    Click("SpeedButton4");
+    Select("SURVEY", kSurvey);
+    dialogs_->QueueAnswer(IDYES);
+    Click("SpeedButton4");
+    const std::string surveyRows =
+        "SELECT group_concat(S.SAMPLE_KEY || '=' || COALESCE(S.SAMPLE_REFERENCE, 'NULL'), ',') FROM SAMPLE S "
+        "JOIN SURVEY_EVENT E ON E.SURVEY_EVENT_KEY = S.SURVEY_EVENT_KEY WHERE E.SURVEY_KEY = '" + std::string(kSurvey) + "'";
+    Keep("grid", {sampleRow, surveyRows});
+    EXPECT_FALSE(Messages().empty());
+}
+
+TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
+    Select("SAMPLE", kSample);
+    dialogs_->QueueAnswer(IDYES);
+    Click("SpeedButton6");
+    Select("SAMPLE", kSampleWithoutAreas);
+    Click("SpeedButton7");
+    Keep("gis", {"SELECT count(*) FROM SAMPLE_DATA", "SELECT count(*) FROM SAMPLE_ADMIN_AREAS"});
+}
+
+// A host whose connection string names no reachable database: the guarded commands say so and
+// write nothing; no dialog asks for a login.
+TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
+    UseConnectionString(SqliteOdbcString(dir_.unix() + "/missing.sqlite"));
+    fs::create_directories(reports_ / "Output" / "AufnahmeProtokolle");
+    Select("SAMPLE", kSample);
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");
+    Select("SURVEY", kSurvey);
+    Click("SpeedButton4");
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "error: Error while connecting");
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "error: Error while connecting"), 2);
+    EXPECT_FALSE(fs::exists(opened_));
+    Keep("unreachable", {});
+}
+
+}  // namespace
+}  // namespace tamsel::test
