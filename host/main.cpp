@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     app.add_option("--answer", answers, "the answer to the next question")
         ->check(CLI::IsMember({"yes", "no", "cancel"}))
         ->take_last()
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);  // one answer per --answer: the steps follow it
     app.prefix_command();
 
     try {

@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <memory>
 #include <string>
 
 namespace tamsel::test {
@@ -98,7 +99,8 @@ protected:
     void SetUp() override {
         path_ = dir_.unix() + "/ado.db";
         db::OpenConnection(SqliteOdbcString(path_, true))->Execute("CREATE TABLE t (k CHAR(16), txt VARCHAR(50))");
-        if (!WriteDataSource("tamsel_ado", path_))
+        source_ = std::make_unique<DataSource>("tamsel_ado", path_);
+        if (!source_->written())
             GTEST_SKIP() << "ODBCINI does not name a file of this build";
     }
     std::string Rows() const {
@@ -108,6 +110,7 @@ protected:
     ComApartment apartment_;
     UnixTempDir dir_;
     std::string path_;
+    std::unique_ptr<DataSource> source_;
 };
 
 // A "Provider=" string goes to ADO, which opens the data source and runs a statement.

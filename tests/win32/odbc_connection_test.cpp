@@ -188,7 +188,8 @@ TEST_F(OdbcSqlite, OpeningFailsCleanlyWithTheDriversText) {
 
 // A data source named in the odbc.ini that ODBCINI names for this test run.
 TEST_F(OdbcSqlite, OpensADataSourceOfTheTestsOwnOdbcIni) {
-    if (!WriteDataSource("tamsel_host", path_))
+    const DataSource source("tamsel_host", path_);
+    if (!source.written())
         GTEST_SKIP() << "ODBCINI does not name a file of this build";
     const auto connection = db::OpenConnection("DSN=tamsel_host");
     EXPECT_EQ(connection->QueryFirstRow("SELECT txt FROM t WHERE k = 'A'")[0].Text(), "x");

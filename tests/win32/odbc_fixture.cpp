@@ -39,14 +39,24 @@ std::string SqliteOdbcString(const std::string& unixPath, bool create) {
            ";LoadExt=" + TAMSEL_HOSTDB_MODULE_I386 + "," + TAMSEL_DIALECT_MODULE_I386 + (create ? "" : ";NoCreat=1");
 }
 
-bool WriteDataSource(const std::string& name, const std::string& unixPath) {
+DataSource::DataSource(const std::string& name, const std::string& unixPath) {
     const char* ini = std::getenv("ODBCINI");
     if (ini == nullptr || std::string(ini).rfind(TAMSEL_BINARY_DIR, 0) != 0)
-        return false;
+        return;
+    mutex_ = CreateMutexW(nullptr, FALSE, L"tamsel-test-odbc-ini");
+    if (mutex_ != nullptr)
+        WaitForSingleObject(mutex_, INFINITE);
     std::ofstream file(FromUnix(ini), std::ios::trunc);
     file << "[" << name << "]\nDriver=" << TAMSEL_SQLITE_ODBC_DRIVER << "\nDatabase=" << unixPath
          << "\nNoCreat=1\nLoadExt=" << TAMSEL_HOSTDB_MODULE_I386 << "," << TAMSEL_DIALECT_MODULE_I386 << "\n";
-    return static_cast<bool>(file);
+    written_ = static_cast<bool>(file);
+}
+
+DataSource::~DataSource() {
+    if (mutex_ != nullptr) {
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
 }
 
 void CreateHostDatabaseThroughOdbc(const std::string& unixPath, bool demo) {

@@ -32,9 +32,22 @@ private:
 // the host's and the dialect's modules; never creates the file unless create is set.
 std::string SqliteOdbcString(const std::string& unixPath, bool create = false);
 
-// Writes the odbc.ini that ODBCINI names with the data source name for the SQLite file at
-// unixPath; false when ODBCINI names no file of this build (then nothing is written).
-bool WriteDataSource(const std::string& name, const std::string& unixPath);
+// The odbc.ini that ODBCINI names, holding one data source for the SQLite file at unixPath for
+// as long as this object lives. Test programs running side by side take turns (a mutex of the
+// Wine prefix), since the file is one. written() is false when ODBCINI names no file of this
+// build (then nothing is written).
+class DataSource {
+public:
+    DataSource(const std::string& name, const std::string& unixPath);
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+    bool written() const { return written_; }
+
+private:
+    void* mutex_ = nullptr;
+    bool written_ = false;
+};
 
 // A new SQLite file at unixPath holding the host's schema, reference data and, with demo set,
 // the demo field work, written through ODBC.

@@ -85,9 +85,13 @@ protected:
         database_ = dir_.unix() + "/recorder.sqlite";
         CreateHostDatabaseThroughOdbc(database_);
         UseConnectionString(SqliteOdbcString(database_));
+        initial_ = ReadFile(FromUnix(database_));
 
         // The host's registry values and the add-in's settings file beside the host program.
-        reports_ = dir_.path() / "Daten";
+        // The host's report folder is C:\Daten\ as in the Linux host's demo home, so that the
+        // messages that name it read the same.
+        reports_ = fs::path(L"C:\\Daten");
+        fs::remove_all(reports_);
         fs::create_directories(reports_);
         SetRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Dorset Software\\Recorder 6", L"Addin Path",
                         ProgramFolder().wstring() + L"\\");
@@ -132,7 +136,7 @@ protected:
         const com::UniqueBstr tableName = com::UniqueBstr::FromUtf8(table);
         const com::UniqueBstr keyValue = com::UniqueBstr::FromUtf8(key);
         ASSERT_EQ(control_->SelectionChanged(tableName.get(), keyValue.get()), S_OK);
-        Log("select " + std::string(table) + " " + key);
+        Log("selected " + std::string(table) + " " + key);
     }
     void Click(const char* component) {
         const com::UniqueBstr name = com::UniqueBstr::FromUtf8(component);
@@ -149,7 +153,7 @@ protected:
     std::vector<std::string> Messages() const {
         std::vector<std::string> messages;
         for (const std::string& line : log_) {
-            if (line.rfind("select ", 0) != 0 && line.rfind("click ", 0) != 0)
+            if (line.rfind("selected ", 0) != 0 && line.rfind("click ", 0) != 0)
                 messages.push_back(line);
         }
         return messages;
@@ -159,12 +163,16 @@ protected:
         const fs::path out = FromUnix(std::string(TAMSEL_BINARY_DIR) + "/commands-output/" + name);
         fs::remove_all(out);
         fs::create_directories(out);
+        if (reachable_)
+            std::ofstream(out / "initial.sqlite", std::ios::binary) << initial_;
+        fs::copy_file(ProgramFolder() / "ADDINS" / "Tamsel.ini", out / "Tamsel.ini");
         std::ofstream lines(out / "lines.txt", std::ios::binary);
         for (const std::string& line : log_)
             lines << line << '\n';
         std::ofstream rows(out / "rows.txt", std::ios::binary);
+        // Each value as the hexadecimal of its UTF-8 text: one line whatever it holds.
         for (const std::string& sql : rowQueries)
-            rows << sql << '\n' << Value(sql) << '\n';
+            rows << sql << '\n' << Value("SELECT hex(CAST((" + sql + ") AS TEXT))") << '\n';
         if (fs::exists(reports_))
             fs::copy(reports_, out / "reports", fs::copy_options::recursive);
     }
@@ -173,6 +181,8 @@ protected:
     static RegisteredModule* host_;
     UnixTempDir dir_;
     std::string database_;
+    std::string initial_;  // the database file before the first click
+    bool reachable_ = true;  // whether the host's connection string names that file
     fs::path reports_;
     fs::path opened_;
     com::ComPtr<IHostFormAddin> control_;
@@ -200,12 +210,12 @@ TEST_F(ToolbarCommands, ReportBothVariantsWritesPageAndStylesheet) {
     ASSERT_EQ(pages.size(), 1U);
     const std::string first = ReadFile(pages.front());
     EXPECT_NE(first.find("<!DOCTYPE HTML PUBLIC"), std::string::npos);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"message: Verzeichnis " + Utf8(folder.wstring()) + " wurde angelegt"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"message: Verzeichnis C:\\Daten\\Output\\AufnahmeProtokolle wurde angelegt"});
     // The page went to the program that opens pages (it runs on its own: wait for its line).
     for (int i = 0; i < 200 && ReadFile(opened_).empty(); ++i)
         Sleep(20);
     EXPECT_NE(ReadFile(opened_).find(Utf8(pages.front().filename().wstring())), std::string::npos);
-    fs::copy_file(pages.front(), folder / (pages.front().stem().wstring() + L"_Variante0.html"));
+    Keep("report-variant0", {});
 
     Click("Image1");
     Click("SpeedButton3");
@@ -213,7 +223,7 @@ TEST_F(ToolbarCommands, ReportBothVariantsWritesPageAndStylesheet) {
     EXPECT_NE(ReadFile(pages.front()), first) << "the second variant formats the names otherwise";
     // Each opening told the host about the connection it opened: the ODBC layer's object.
     EXPECT_GE(RegistryNumber(L"ConnectionOpenedCalls"), 2U);
-    Keep("report", {});
+    Keep("report-variant1", {});
 }
 
 TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
@@ -245,10 +255,11 @@ TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
 // write nothing; no dialog asks for a login.
 TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
     UseConnectionString(SqliteOdbcString(dir_.unix() + "/missing.sqlite"));
-    fs::create_directories(reports_ / "Output" / "AufnahmeProtokolle");
+    reachable_ = false;
     Select("SAMPLE", kSample);
     Click("Image1");
     Click("SpeedButton2");
+    Click("SpeedButton1");  // the first click makes the report folder
     Click("SpeedButton1");
     Select("SURVEY", kSurvey);
     Click("SpeedButton4");
