@@ -20,6 +20,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -269,6 +272,65 @@ TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "error: Error while connecting"), 2);
     EXPECT_FALSE(fs::exists(opened_));
     Keep("unreachable", {});
+}
+
+// A database without the host's tables, and a driver that is not installed: the report and the
+// survey end in the messages of the commands, the rest of the add-in goes on working.
+TEST_F(ToolbarCommands, DatabaseWithoutTheHostsTablesAndMissingDriver) {
+    const std::string empty = dir_.unix() + "/empty.sqlite";
+    db::OpenConnection(SqliteOdbcString(empty, true))->Execute("CREATE TABLE unrelated (a)");
+    UseConnectionString(SqliteOdbcString(empty));
+    database_ = empty;
+    initial_ = ReadFile(FromUnix(empty));
+    Select("SAMPLE", kSample);
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");  // the first click makes the report folder
+    Click("SpeedButton1");
+    Select("SURVEY", kSurvey);
+    dialogs_->QueueAnswer(IDYES);
+    Click("SpeedButton4");
+    Keep("without-host-tables", {"SELECT count(*) FROM sqlite_master"});
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(messages, (std::vector<std::string>{"message: Verzeichnis C:\\Daten\\Output\\AufnahmeProtokolle wurde angelegt",
+                                                  "error: Error while doing query", "error: Error while doing query"}));
+    EXPECT_FALSE(fs::exists(opened_));
+
+    log_.clear();
+    UseConnectionString("Driver=/nonexistent/libnodriver.so;Database=" + empty);
+    Select("SAMPLE", kSample);
+    Click("SpeedButton1");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"error: Error while connecting"});
+}
+
+}  // namespace
+}  // namespace tamsel::test
+
+namespace tamsel::test {
+namespace {
+
+// The report command timed on a database of the caller's (not run by default): the figures
+// stand beside the Linux build's for the same database and clicks.
+//   TAMSEL_BENCH_DATABASE=/path/host.sqlite TAMSEL_BENCH_SAMPLE=KEY wine test_commands.exe
+//   (with --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Measure*')
+TEST_F(ToolbarCommands, DISABLED_MeasureReportCommand) {
+    const char* database = std::getenv("TAMSEL_BENCH_DATABASE");
+    const char* sample = std::getenv("TAMSEL_BENCH_SAMPLE");
+    if (database == nullptr || sample == nullptr)
+        GTEST_SKIP() << "TAMSEL_BENCH_DATABASE and TAMSEL_BENCH_SAMPLE name the database and the sample";
+    UseConnectionString(SqliteOdbcString(database));
+    fs::create_directories(reports_ / "Output" / "AufnahmeProtokolle");
+    Select("SAMPLE", sample);
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");  // the first run warms the caches, as a user's second click finds them
+    constexpr int kRuns = 10;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRuns; ++i)
+        Click("SpeedButton1");
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("report command: %.1f ms per run (%d runs)\n", elapsed / kRuns, kRuns);
+    EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
