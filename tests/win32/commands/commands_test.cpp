@@ -226,6 +226,11 @@ TEST_F(ToolbarCommands, ReportBothVariantsWritesPageAndStylesheet) {
     EXPECT_NE(ReadFile(pages.front()), first) << "the second variant formats the names otherwise";
     // Each opening told the host about the connection it opened: the ODBC layer's object.
     EXPECT_GE(RegistryNumber(L"ConnectionOpenedCalls"), 2U);
+    EXPECT_EQ(RegistryNumber(L"ConnectionOpenedCalls"), RegistryNumber(L"ConnectionStringCalls"));
+    wchar_t object[16] = {};
+    DWORD size = sizeof object;
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"ConnectionObject", RRF_RT_REG_SZ, nullptr, object, &size);
+    EXPECT_EQ(std::wstring(object), L"IDispatch");
     Keep("report-variant1", {});
 }
 
@@ -272,6 +277,22 @@ TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "error: Error while connecting"), 2);
     EXPECT_FALSE(fs::exists(opened_));
     Keep("unreachable", {});
+}
+
+// A selected key holding quotes and characters outside the ANSI code page: bound or quoted,
+// it reaches no statement as SQL, and the commands find no such sample.
+TEST_F(ToolbarCommands, KeyHoldingQuotes) {
+    Select("SAMPLE", "x' OR 'a'='a");
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");  // the first click makes the report folder
+    Click("SpeedButton1");
+    Click("SpeedButton4");
+    Select("SURVEY", "Ω'; DROP TABLE SAMPLE; --");
+    dialogs_->QueueAnswer(IDYES);
+    Click("SpeedButton4");
+    Keep("key-with-quotes", {"SELECT count(*) FROM SAMPLE", "SELECT group_concat(SAMPLE_REFERENCE, ',') FROM SAMPLE"});
+    EXPECT_EQ(Value("SELECT count(*) FROM SAMPLE"), "7");
 }
 
 // A database without the host's tables, and a driver that is not installed: the report and the
