@@ -7,6 +7,7 @@
 #include "platform/ports/text.h"
 #include "platform/win32/odbc_handles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>

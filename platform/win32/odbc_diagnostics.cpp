@@ -5,6 +5,7 @@
 #include "platform/ports/database.h"
 #include "platform/ports/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tamsel::odbc {
