@@ -279,6 +279,39 @@ TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
     Keep("unreachable", {});
 }
 
+// The host's settings object as the commands meet it by its ProgID: the connection string, keys
+// free in their table from the host's counter, the user's key.
+TEST_F(ToolbarCommands, HostSettingsObjectGivesFreeKeysAndTheUser) {
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(Wide(kHostSettingsProgId).c_str(), &clsid), S_OK);
+    com::ComPtr<IDispatch> object;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                               object.put_void()), S_OK);
+    com::ComPtr<IHostApplicationSettings> settings;
+    ASSERT_EQ(object.As(IID_IHostApplicationSettings, settings), S_OK);
+
+    com::UniqueBstr connectionString;
+    ASSERT_EQ(settings->GetConnectionString(connectionString.put()), S_OK);
+    EXPECT_EQ(connectionString.Utf8(), SqliteOdbcString(database_));
+
+    const com::UniqueBstr table = com::UniqueBstr::FromUtf8("sample_data");
+    com::UniqueBstr first;
+    com::UniqueBstr second;
+    ASSERT_EQ(settings->GetNewKey(table.get(), first.put()), S_OK);
+    ASSERT_EQ(settings->GetNewKey(table.get(), second.put()), S_OK);
+    EXPECT_EQ(first.Utf8().size(), 16U);
+    EXPECT_NE(first.Utf8(), second.Utf8());
+    EXPECT_EQ(Value("SELECT count(*) FROM SAMPLE_DATA WHERE SAMPLE_DATA_KEY IN ('" + first.Utf8() + "', '" +
+                    second.Utf8() + "')"), "0");
+    EXPECT_EQ(Value("SELECT LAST_KEY_TEXT FROM LAST_KEY WHERE TABLE_NAME = 'SAMPLE_DATA'"), second.Utf8().substr(8));
+
+    com::ComPtr<IHostUser> user;
+    ASSERT_EQ(settings->GetCurrentUser(user.put()), S_OK);
+    com::UniqueBstr userKey;
+    ASSERT_EQ(user->GetUserKey(userKey.put()), S_OK);
+    EXPECT_EQ(userKey.Utf8(), kUserKey);
+}
+
 // A selected key holding quotes and characters outside the ANSI code page: bound or quoted,
 // it reaches no statement as SQL, and the commands find no such sample.
 TEST_F(ToolbarCommands, KeyHoldingQuotes) {
