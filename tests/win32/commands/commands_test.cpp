@@ -312,6 +312,35 @@ TEST_F(ToolbarCommands, HostSettingsObjectGivesFreeKeysAndTheUser) {
     EXPECT_EQ(userKey.Utf8(), kUserKey);
 }
 
+// A "Provider=" string takes the module to ADO: a data source that is not there ends in "Error
+// while connecting"; one that is there opens, and the host is handed ADO's own Connection
+// object. Wine's ADO then has no prepared commands, so the report ends in "Error while doing
+// query" here (on Windows it runs as through ODBC).
+TEST_F(ToolbarCommands, ProviderStringsGoThroughAdo) {
+    UseConnectionString("Provider=MSDASQL;Data Source=tamsel_no_such_dsn");
+    fs::create_directories(reports_ / "Output" / "AufnahmeProtokolle");
+    Select("SAMPLE", kSample);
+    Click("Image1");
+    Click("SpeedButton2");
+    Click("SpeedButton1");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"error: Error while connecting"});
+    EXPECT_EQ(RegistryNumber(L"ConnectionOpenedCalls"), 0U);
+
+    const DataSource source("tamsel_commands", database_);
+    if (!source.written())
+        GTEST_SKIP() << "ODBCINI does not name a file of this build";
+    UseConnectionString("Provider=MSDASQL;Data Source=tamsel_commands");
+    log_.clear();
+    Click("SpeedButton1");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"error: Error while doing query"});
+    EXPECT_EQ(RegistryNumber(L"ConnectionOpenedCalls"), 1U);
+    wchar_t object[16] = {};
+    DWORD size = sizeof object;
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"ConnectionObject", RRF_RT_REG_SZ, nullptr, object, &size);
+    EXPECT_EQ(std::wstring(object), L"ADO");
+    EXPECT_FALSE(fs::exists(opened_));
+}
+
 // A selected key holding quotes and characters outside the ANSI code page: bound or quoted,
 // it reaches no statement as SQL, and the commands find no such sample.
 TEST_F(ToolbarCommands, KeyHoldingQuotes) {
