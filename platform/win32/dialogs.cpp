@@ -76,7 +76,12 @@ UINT MessageBoxFlags(const Dialog& dialog) {
 DialogAnswer ShowDialog(const Dialog& dialog) {
     const std::wstring text = win32::Wide(dialog.text);
     const std::wstring caption = dialog.caption.empty() ? std::wstring(kDefaultCaption) : win32::Wide(dialog.caption);
-    switch (::MessageBoxW(::GetActiveWindow(), text.c_str(), caption.c_str(), MessageBoxFlags(dialog))) {
+    // Owned by the window the user works in, the box disables it until answered. Without
+    // one, the box disables every window of this thread instead: no second click on the
+    // host's toolbar may start another command while the box waits.
+    const HWND owner = ::GetActiveWindow();
+    const UINT flags = MessageBoxFlags(dialog) | (owner == nullptr ? MB_TASKMODAL : 0u);
+    switch (::MessageBoxW(owner, text.c_str(), caption.c_str(), flags)) {
     case IDOK:
         return DialogAnswer::Ok;
     case IDYES:

@@ -7,7 +7,7 @@
 // Linux build.
 #include "control/form_window.h"
 #include "control/plovana_v2_ids.h"
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/database.h"
 #include "platform/ports/text.h"

@@ -6,7 +6,7 @@
 //   ConnectionStringCalls, ConnectionOpenedCalls, NewKeyCalls (REG_DWORD)   counted calls
 //   ConnectionObject (REG_SZ)   "ADO" or "IDispatch": what ConnectionOpened was handed last
 // New keys come from the host's own counter (LAST_KEY), on a short connection of its own.
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "host/hostdb/host_keys.h"
 #include "host/hostdb/host_settings.h"
 #include "platform/com/com_error.h"
