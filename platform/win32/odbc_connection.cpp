@@ -337,9 +337,9 @@ std::unique_ptr<db::Connection> OpenOdbcConnection(const std::string& connection
     auto opened = std::make_unique<OdbcConnection>(std::move(environment), std::move(connection), dialect);
     if (dialect == db::Dialect::SQLite) {
         // As the embedded SQLite layer opens: the file must be a database, references are
-        // enforced, a short wait for another writer.
+        // enforced, a commit is on disk when it returns, a short wait for another writer.
         opened->QueryFirstRow("SELECT count(*) FROM sqlite_master");
-        opened->Execute("PRAGMA foreign_keys = ON");
+        opened->Execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
         opened->Execute(kSqliteBusyTimeout);
     }
     return opened;

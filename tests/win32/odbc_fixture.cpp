@@ -61,6 +61,7 @@ DataSource::~DataSource() {
 
 void CreateHostDatabaseThroughOdbc(const std::string& unixPath, bool demo) {
     const auto connection = db::OpenConnection(SqliteOdbcString(unixPath, true));
+    connection->Execute("PRAGMA journal_mode = WAL");  // as the host's own databases are made
     db::Transaction transaction(*connection);
     connection->Execute(hostdb::HostSchemaSql());
     connection->Execute(hostdb::HostReferenceDataSql());

@@ -416,5 +416,27 @@ TEST_F(ToolbarCommands, DISABLED_MeasureReportCommand) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// The survey grid command timed the same way, on a survey of the caller's database.
+//   TAMSEL_BENCH_DATABASE=/path/host.sqlite TAMSEL_BENCH_SURVEY=KEY wine test_commands.exe
+//   (with --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Measure*')
+TEST_F(ToolbarCommands, DISABLED_MeasureSurveyGridCommand) {
+    const char* database = std::getenv("TAMSEL_BENCH_DATABASE");
+    const char* survey = std::getenv("TAMSEL_BENCH_SURVEY");
+    if (database == nullptr || survey == nullptr)
+        GTEST_SKIP() << "TAMSEL_BENCH_DATABASE and TAMSEL_BENCH_SURVEY name the database and the survey";
+    UseConnectionString(SqliteOdbcString(database));
+    Select("SURVEY", survey);
+    constexpr int kRuns = 3;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRuns; ++i) {
+        dialogs_->QueueAnswer(IDYES);
+        Click("SpeedButton4");
+    }
+    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("survey grid command: %.1f ms per run (%d runs)\n", elapsed / kRuns, kRuns);
+    for (const std::string& message : Messages())
+        EXPECT_EQ(message.rfind("question (Frage)", 0), 0U) << message;
+}
+
 }  // namespace
 }  // namespace tamsel::test
