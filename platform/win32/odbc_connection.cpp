@@ -35,21 +35,28 @@ std::u16string Wide(std::string_view text) { return port::Utf8ToUtf16(text); }
 SQLWCHAR* Sql(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
 // The object handed to the host after opening, as ADO's Connection object is. It offers no
-// members through late binding and lives by its reference count.
-class ConnectionObject final : public com::NoLateBinding<IDispatch> {
+// members through late binding and lives by its reference count; the host may reach the
+// connection's handle through it while the connection is open.
+class ConnectionObject final : public com::NoLateBinding<IDispatch>, public IOdbcConnectionAccess {
 public:
-    ConnectionObject() = default;
+    ConnectionObject(SQLHDBC handle, db::Dialect dialect) : handle_(handle), dialect_(dialect) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         IDispatch* self = this;
-        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, self}, {IID_IDispatch, self}});
+        return com::AnswerQueryInterface(riid, object, {{IID_IUnknown, self}, {IID_IDispatch, self},
+                                                        {IID_IOdbcConnectionAccess, static_cast<IOdbcConnectionAccess*>(this)}});
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
     ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
+    void* STDMETHODCALLTYPE ConnectionHandle() override { return handle_; }
+    int STDMETHODCALLTYPE DialectCode() override { return dialect_ == db::Dialect::SQLite ? 1 : 0; }
+    void Detach() { handle_ = nullptr; }
 
 private:
     friend class com::RefCount;  // the last Release deletes
     ~ConnectionObject() = default;
     com::RefCount refs_;
+    SQLHDBC handle_;
+    db::Dialect dialect_;
 };
 
 // How a column is read: as the number type it has, or as text.
@@ -85,13 +92,20 @@ Reading ReadingFor(SQLSMALLINT type, db::Dialect dialect) {
 class OdbcConnection final : public db::Connection {
 public:
     OdbcConnection(Environment environment, ConnectionHandle connection, db::Dialect dialect)
-        : environment_(std::move(environment)), connection_(std::move(connection)), dialect_(dialect),
-          object_(com::ComPtr<IDispatch>::Attach(new ConnectionObject())) {
+        : environment_(std::move(environment)), connection_(std::move(connection)), handle_(connection_.get()),
+          dialect_(dialect), object_(new ConnectionObject(handle_, dialect)) {
         ++liveConnections;
     }
+    // On a handle of another owner.
+    OdbcConnection(SQLHDBC borrowed, db::Dialect dialect)
+        : handle_(borrowed), dialect_(dialect), object_(new ConnectionObject(handle_, dialect)) {}
     ~OdbcConnection() override {
+        object_->Detach();
+        object_->Release();
+        if (!connection_)
+            return;  // borrowed: its owner ends it
         if (inTransaction_)
-            SQLEndTran(SQL_HANDLE_DBC, connection_.get(), SQL_ROLLBACK);
+            SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
         --liveConnections;
     }
 
@@ -131,15 +145,15 @@ public:
     void BeginTransaction() override {
         if (inTransaction_)
             throw db::DatabaseError("A transaction is open already");
-        Check(SQLSetConnectAttrW(connection_.get(), SQL_ATTR_AUTOCOMMIT,
+        Check(SQLSetConnectAttrW(handle_, SQL_ATTR_AUTOCOMMIT,
                                  reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), SQL_IS_UINTEGER),
-              SQL_HANDLE_DBC, connection_.get(), "Cannot begin a transaction");
+              SQL_HANDLE_DBC, handle_, "Cannot begin a transaction");
         inTransaction_ = true;
     }
     void CommitTransaction() override { EndTransaction(SQL_COMMIT, "Cannot commit the transaction"); }
     void RollbackTransaction() override { EndTransaction(SQL_ROLLBACK, "Cannot roll back the transaction"); }
 
-    IUnknown* ComObject() override { return object_.get(); }
+    IUnknown* ComObject() override { return static_cast<IDispatch*>(object_); }
 
 private:
     using OnRow = std::function<bool(SQLHSTMT, const std::vector<Reading>&)>;
@@ -149,12 +163,12 @@ private:
             throw db::DatabaseError("No transaction is open");
         // Back to autocommit whatever the outcome: a failed commit leaves nothing half done,
         // since the driver rolls back what it could not commit.
-        const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_.get(), completion);
-        const std::string failure = SQL_SUCCEEDED(ended) ? std::string() : DiagnosticText(SQL_HANDLE_DBC, connection_.get(), what);
+        const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, handle_, completion);
+        const std::string failure = SQL_SUCCEEDED(ended) ? std::string() : DiagnosticText(SQL_HANDLE_DBC, handle_, what);
         if (!SQL_SUCCEEDED(ended) && completion == SQL_COMMIT)
-            SQLEndTran(SQL_HANDLE_DBC, connection_.get(), SQL_ROLLBACK);
+            SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
         inTransaction_ = false;
-        SQLSetConnectAttrW(connection_.get(), SQL_ATTR_AUTOCOMMIT,
+        SQLSetConnectAttrW(handle_, SQL_ATTR_AUTOCOMMIT,
                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), SQL_IS_UINTEGER);
         if (!failure.empty())
             throw db::DatabaseError(failure);
@@ -177,8 +191,8 @@ private:
 
     void RunStatement(const std::string& sql, const std::string* key, const OnRow& onRow, bool& rowSet) {
         Statement statement;
-        Check(SQLAllocHandle(SQL_HANDLE_STMT, connection_.get(), statement.put()), SQL_HANDLE_DBC,
-              connection_.get(), "Cannot make a statement");
+        Check(SQLAllocHandle(SQL_HANDLE_STMT, handle_, statement.put()), SQL_HANDLE_DBC,
+              handle_, "Cannot make a statement");
         SQLHSTMT handle = statement.get();
 
         const dataaccess::MarkedStatement marked =
@@ -293,9 +307,10 @@ private:
     }
 
     Environment environment_;
-    ConnectionHandle connection_;
+    ConnectionHandle connection_;  // empty for a borrowed handle
+    SQLHDBC handle_;
     db::Dialect dialect_;
-    com::ComPtr<IDispatch> object_;
+    ConnectionObject* object_;  // one reference, ours
     bool inTransaction_ = false;
 };
 
@@ -343,6 +358,12 @@ std::unique_ptr<db::Connection> OpenOdbcConnection(const std::string& connection
         opened->Execute(kSqliteBusyTimeout);
     }
     return opened;
+}
+
+std::unique_ptr<db::Connection> BorrowOdbcConnection(void* connectionHandle, db::Dialect dialect) {
+    if (connectionHandle == nullptr)
+        throw db::DatabaseError("The connection is closed");
+    return std::make_unique<OdbcConnection>(static_cast<SQLHDBC>(connectionHandle), dialect);
 }
 
 int LiveOdbcConnections() { return liveConnections.load(); }

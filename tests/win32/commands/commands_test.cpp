@@ -250,13 +250,31 @@ TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
     EXPECT_FALSE(Messages().empty());
 }
 
+// With the demo's raster and shapefiles in C:\GIS and the GDAL tools (stand-ins that run the
+// Linux tools) first on the PATH, as a Windows GDAL install would put them.
 TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
+    const fs::path settings = L"C:\\GIS\\Tamsel.ini";
+    ASSERT_TRUE(fs::exists(settings)) << "the demo GIS data are made by the test wine_gis_data";
+    fs::copy_file(settings, ProgramFolder() / "ADDINS" / "Tamsel.ini", fs::copy_options::overwrite_existing);
+    wchar_t path[32767];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
+    const std::wstring saved(path, length);
+    SetEnvironmentVariableW(L"PATH", (FromUnix(TAMSEL_GDAL_TOOLS_DIR).wstring() + L";" + saved).c_str());
+
     Select("SAMPLE", kSample);
     dialogs_->QueueAnswer(IDYES);
     Click("SpeedButton6");
     Select("SAMPLE", kSampleWithoutAreas);
     Click("SpeedButton7");
-    Keep("gis", {"SELECT count(*) FROM SAMPLE_DATA", "SELECT count(*) FROM SAMPLE_ADMIN_AREAS"});
+    SetEnvironmentVariableW(L"PATH", saved.c_str());
+    Keep("gis", {"SELECT group_concat(SAMPLE_KEY || '=' || DATA || '/' || COALESCE(ACCURACY, 'NULL') || '/' || "
+                 "ENTERED_BY, ',') FROM SAMPLE_DATA",
+                 "SELECT group_concat(SAMPLE_KEY || '=' || ADMIN_AREA_KEY || '/' || ENTERED_BY, ',') FROM SAMPLE_ADMIN_AREAS"});
+    // The new altitude was stored in one transaction with the host's new key, made on the
+    // add-in's own connection: SQLite has one writer at a time.
+    for (const std::string& message : Messages())
+        EXPECT_EQ(message.rfind("error:", 0), std::string::npos) << message;
+    EXPECT_EQ(Value("SELECT count(*) FROM LAST_KEY WHERE TABLE_NAME = 'SAMPLE_DATA'"), "1");
 }
 
 // A host whose connection string names no reachable database: the guarded commands say so and

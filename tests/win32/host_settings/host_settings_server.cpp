@@ -5,7 +5,9 @@
 //   UserKey (REG_SZ)            what GetUserKey of the current user gives
 //   ConnectionStringCalls, ConnectionOpenedCalls, NewKeyCalls (REG_DWORD)   counted calls
 //   ConnectionObject (REG_SZ)   "ADO" or "IDispatch": what ConnectionOpened was handed last
-// New keys come from the host's own counter (LAST_KEY), on a short connection of its own.
+// New keys come from the host's own counter (LAST_KEY): on the connection the add-in announced
+// while that is open (so inside the add-in's transaction, as SQLite has one writer at a time),
+// else on a short connection of the host's own.
 #include "environment/recorder2000_tlb.h"
 #include "host/hostdb/host_keys.h"
 #include "host/hostdb/host_settings.h"
@@ -14,6 +16,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/ports/database.h"
 #include "platform/ports/text.h"
+#include "platform/win32/odbc_connection.h"
 
 #include <windows.h>
 
@@ -117,10 +120,20 @@ public:
         *key = nullptr;
         return com::Guard("HostApplicationSettings", [&] {
             Count(L"NewKeyCalls");
-            const auto connection = db::OpenConnection(Utf8(ReadText(L"ConnectionString")));
-            db::Transaction transaction(*connection);
-            const std::string made = hostdb::MakeNewKey(*connection, com::Utf8FromBstr(tableName));
-            transaction.Commit();
+            const std::string table = com::Utf8FromBstr(tableName);
+            std::string made;
+            com::ComPtr<IOdbcConnectionAccess> access;
+            if (announced_ && SUCCEEDED(announced_.As(IID_IOdbcConnectionAccess, access)) &&
+                access->ConnectionHandle() != nullptr) {
+                const auto borrowed = odbc::BorrowOdbcConnection(
+                    access->ConnectionHandle(), access->DialectCode() == 1 ? db::Dialect::SQLite : db::Dialect::TSql);
+                made = hostdb::MakeNewKey(*borrowed, table);
+            } else {
+                const auto connection = db::OpenConnection(Utf8(ReadText(L"ConnectionString")));
+                db::Transaction transaction(*connection);
+                made = hostdb::MakeNewKey(*connection, table);
+                transaction.Commit();
+            }
             *key = com::UniqueBstr::FromUtf8(made).release();
         });
     }
@@ -146,8 +159,12 @@ public:
         const IID adoConnection = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
         com::ComPtr<IUnknown> ado;
         WriteText(L"ConnectionObject", SUCCEEDED(connection->QueryInterface(adoConnection, ado.put_void())) ? L"ADO" : L"IDispatch");
+        announced_ = com::ComPtr<IDispatch>::Share(connection);
         return S_OK;
     }
+
+private:
+    com::ComPtr<IDispatch> announced_;
 };
 
 class Factory final : public IClassFactory {
