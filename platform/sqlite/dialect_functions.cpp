@@ -1,3 +1,10 @@
+#ifdef TAMSEL_SQLITE_EXTENSION
+// Built into the loadable dialect module: SQLite's functions are reached through the table
+// that the loading connection hands over.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#endif
+
 #include "platform/sqlite/dialect_functions.h"
 
 #include "platform/sqlite/sqlite_handles.h"

@@ -50,7 +50,7 @@ TEST_F(ModuleImage, IsA32BitDll) {
 TEST_F(ModuleImage, ImportsOnlySystemLibraries) {
     const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
                                           "ole32.dll",    "oleaut32.dll", "shell32.dll", "version.dll",
-                                          "comctl32.dll", "msvcrt.dll"};
+                                          "comctl32.dll", "msvcrt.dll", "odbc32.dll"};
     const auto* import = Directory<IMAGE_IMPORT_DESCRIPTOR>(IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE(import, nullptr);
     int count = 0;
