@@ -3,6 +3,7 @@
 // at the picture and clicks through it. atl.dll has no MinGW import library, so its functions
 // are found by name.
 #include "control/plovana_v2_ids.h"
+#include "tests/containers/addin_settings.h"
 #include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 #include "tests/containers/form_container.h"
@@ -63,6 +64,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         registered_.emplace(ModuleFile());
         ASSERT_EQ(registered_->status(), 0);
+        settings_.emplace(kPlainSettings);  // the grid button's picture is read at creation
         ASSERT_NE(Atl().library, nullptr) << "atl.dll";
         ASSERT_TRUE(Atl().initialised) << "AtlAxWinInit";
         ASSERT_NE(Atl().getControl, nullptr) << "AtlAxGetControl";
@@ -99,6 +101,7 @@ protected:
             DestroyWindow(host_);  // the host closes the control and lets it go
         PumpMessages(10, 500);
         form_.reset();
+        settings_.reset();
         registered_.reset();
         OleUninitialize();
     }
@@ -129,6 +132,7 @@ protected:
     }
 
     std::optional<RegisteredModule> registered_;
+    std::optional<AddinSettings> settings_;
     std::optional<FormContainer> form_;
     HWND host_ = nullptr;
     com::ComPtr<IUnknown> control_;

@@ -4,6 +4,7 @@
 // device context and written as PNG files, compared with the portable painter's drawing of the
 // same state; clicks posted to its buttons as a person's clicks, proven by what each left behind.
 #include "control/plovana_v2_ids.h"
+#include "tests/containers/addin_settings.h"
 #include "tests/containers/form_container.h"
 #include "tests/containers/message_boxes.h"
 #include "tests/containers/ole_interfaces.h"
@@ -28,6 +29,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         registered_.emplace(ModuleFile());
         ASSERT_EQ(registered_->status(), 0);
+        settings_.emplace(kPlainSettings);
         form_.emplace();
         ASSERT_EQ(form_->CreateAddin(L"Plovana_v2.Quirlet_V2"), S_OK);
         const HRESULT attached = form_->AttachAddin();
@@ -45,6 +47,7 @@ protected:
 
     void TearDown() override {
         form_.reset();
+        settings_.reset();
         registered_.reset();
         OleUninitialize();
     }
@@ -90,6 +93,7 @@ protected:
     void Select(const wchar_t* table) { ASSERT_EQ(form_->SelectionChanged(table, L"TESTDATA00000001"), S_OK); }
 
     std::optional<RegisteredModule> registered_;
+    std::optional<AddinSettings> settings_;
     std::optional<FormContainer> form_;
     HWND controlWindow_ = nullptr;
 };
@@ -129,23 +133,26 @@ TEST_F(FormContainerTest, AttachToFormPlacesTheControlInPnlButtonsAndItDrawsTheT
 }
 
 TEST_F(FormContainerTest, SelectionsEnableAndDisableTheButtonsAndThePictureShowsIt) {
-    // Without grid and area settings a sample enables only the grid and report buttons.
+    // The settings file is read at each selection of a sample or survey.
     struct Step {
+        const char* settings;
         const wchar_t* table;
         bool grid, report, altitude, areas;
     };
     const Step steps[] = {
-        {L"SAMPLE", true, true, false, false},
-        {L"SURVEY", true, false, false, false},
-        {L"SAMPLE", true, true, false, false},
-        {L"LOCATION", true, true, false, false},  // a table no rule names changes nothing
-        {L"SURVEY_EVENT", false, false, false, false},
-        {L"sample", false, false, false, false},  // names are compared with their case
+        {kGisSettings, L"SAMPLE", true, true, true, true},
+        {kGisSettings, L"SURVEY", true, false, false, false},
+        {kGisSettings, L"SAMPLE", true, true, true, true},
+        {kGisSettings, L"LOCATION", true, true, true, true},  // a table no rule names changes nothing
+        {kPlainSettings, L"SAMPLE", true, true, false, false},  // no raster, no area shapefile
+        {kPlainSettings, L"SURVEY_EVENT", false, false, false, false},
+        {kGisSettings, L"sample", false, false, false, false},  // names are compared with their case
     };
     control::ToolbarForm expected = ToolbarAtStart();
     int number = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.table, step.table + wcslen(step.table)));
+        settings_.emplace(step.settings);
         Select(step.table);
         expected["SpeedButton4"].enabled = step.grid;
         expected["SpeedButton1"].enabled = step.report;
@@ -218,7 +225,8 @@ TEST_F(FormContainerTest, ClicksOnDisabledButtonsDoNothing) {
     expected["SpeedButton7"].enabled = false;
 
     // With a sample selected the altitude and area handlers would run their commands, and
-    // every command ends in a box here; disabled, their buttons take no click.
+    // every command ends in a box here (no host settings object is registered); without a
+    // raster and area shapefiles in the settings their buttons are disabled and take no click.
     Click("SpeedButton6");
     Click("SpeedButton7");
     EXPECT_FALSE(person.WaitFor(1, 1s)) << "a disabled button ran its handler";
