@@ -51,10 +51,18 @@ void TQuirlet_V2::EventSinkChanged(IUnknown* sink) {
         RaiseFormEvent(FormEvent::Create);
 }
 
+bool TQuirlet_V2::EventsHeld() const {
+#ifdef _WIN32
+    return ole_.EventsFrozen();
+#else
+    return false;
+#endif
+}
+
 void TQuirlet_V2::FireEvent(DISPID dispid) {
     // A sink may disconnect itself inside the call: the call holds its own reference.
     const com::ComPtr<IDispatch> sink = FEvents;
-    if (!sink)
+    if (!sink || EventsHeld())
         return;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
@@ -62,7 +70,7 @@ void TQuirlet_V2::FireEvent(DISPID dispid) {
 
 void TQuirlet_V2::KeyPressEvent(SHORT& key) {
     const com::ComPtr<IDispatch> sink = FEvents;
-    if (!sink)
+    if (!sink || EventsHeld())
         return;
     SHORT passed = key;
     VARIANT argument;
