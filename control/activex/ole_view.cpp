@@ -114,7 +114,9 @@ HRESULT OleControl::GetData(FORMATETC* format, STGMEDIUM* medium) {
     return Boundary([&]() -> HRESULT {
         const RECTL bounds{0, 0, FormDesign::kWidth, FormDesign::kHeight};
         if (format->cfFormat == CF_ENHMETAFILE) {
-            const HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, L"Quirlet_V2\0Toolbar\0");
+            // The picture's frame is the control's extent, in HIMETRIC as containers size it.
+            const RECT frame{0, 0, extent_.cx, extent_.cy};
+            const HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, L"Quirlet_V2\0Toolbar\0");
             if (dc == nullptr)
                 return E_OUTOFMEMORY;
             const HRESULT hr = Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
