@@ -274,8 +274,11 @@ LRESULT ToolbarWindow::OnMessage(UINT message, WPARAM wp, LPARAM lp) {
             CancelPress();
         return 0;
     case WM_MOUSELEAVE:
-        mouseInside_ = false;
-        owner_.RaiseEvent(FormEvent::MouseLeave);
+        // Once per entry, however often the system reports the pointer gone.
+        if (mouseInside_) {
+            mouseInside_ = false;
+            owner_.RaiseEvent(FormEvent::MouseLeave);
+        }
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS;
