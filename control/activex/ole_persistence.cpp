@@ -208,9 +208,11 @@ HRESULT OleControl::Load(IPropertyBag* bag, IErrorLog* log) {
                 return false;
             const std::wstring wide = Wide(name);
             value.get()->vt = type;
-            if (FAILED(bag->Read(wide.c_str(), value.get(), log))) {
+            if (const HRESULT hr = bag->Read(wide.c_str(), value.get(), log); FAILED(hr)) {
                 VariantClear(value.get());
-                return false;  // not in the bag: the property keeps its value
+                if (hr != E_INVALIDARG)
+                    failure = hr;  // there, but not to be had as its type
+                return false;      // E_INVALIDARG: not in the bag, the property keeps its value
             }
             if (const HRESULT hr = value.As(type); FAILED(hr)) {
                 failure = hr;
