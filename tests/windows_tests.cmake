@@ -41,6 +41,9 @@ add_dependencies(test_module TamselModule)
 
 # The control in containers of our own: in-place activation, its window, drawing, persistence.
 file(GLOB activex_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/activex/*_test.cpp)
-tamsel_wine_suite(test_activex SOURCES ${activex_sources} LINK tamsel_control)
+# Some register the module, as the module suite does: one at a time.
+tamsel_wine_suite(test_activex SOURCES ${activex_sources} LINK tamsel_control
+  PROPERTIES RESOURCE_LOCK registered_module)
+add_dependencies(test_activex TamselModule)
 
 add_executable(wine_keep_alive wine/keep_alive.cpp)

@@ -71,7 +71,7 @@ class TestSite final : public IOleClientSite,
                        public IOleInPlaceFrame,
                        public IOleControlSite,
                        public IDispatch,
-                       public IAdviseSink {
+                       public IAdviseSinkEx {
 public:
     explicit TestSite(HWND window, RECT pos = {10, 20, 10 + 202, 20 + 81}) : window_(window), pos_(pos) {}
 
@@ -101,8 +101,8 @@ public:
             *object = static_cast<IOleControlSite*>(this);
         else if (riid == IID_IDispatch && answerAmbients)
             *object = static_cast<IDispatch*>(this);
-        else if (riid == IID_IAdviseSink)
-            *object = static_cast<IAdviseSink*>(this);
+        else if (riid == IID_IAdviseSink || riid == IID_IAdviseSinkEx)
+            *object = static_cast<IAdviseSinkEx*>(this);
         else
             return E_NOINTERFACE;
         ++refs;
@@ -219,12 +219,13 @@ public:
         return DISP_E_MEMBERNOTFOUND;
     }
 
-    // IAdviseSink
+    // IAdviseSink, IAdviseSinkEx
     void STDMETHODCALLTYPE OnDataChange(FORMATETC*, STGMEDIUM*) override { log.push_back("OnDataChange"); }
     void STDMETHODCALLTYPE OnViewChange(DWORD, LONG) override { log.push_back("OnViewChange"); }
     void STDMETHODCALLTYPE OnRename(IMoniker*) override {}
     void STDMETHODCALLTYPE OnSave() override {}
     void STDMETHODCALLTYPE OnClose() override { log.push_back("OnClose"); }
+    void STDMETHODCALLTYPE OnViewStatusChange(DWORD) override {}
 
     void SetPos(RECT pos) { pos_ = pos; }
 
