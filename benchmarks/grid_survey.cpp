@@ -12,6 +12,7 @@
 #include "host/hostdb/host_settings.h"
 #include "platform/ports/database.h"
 #include "platform/ports/library.h"
+#include "platform/sqlite/connection_pool.h"
 #include "tests/support/test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -98,13 +99,27 @@ void BM_SurveyGridFloor(benchmark::State& state) {
 BENCHMARK(BM_SurveyGridFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What the command pays nine times per sample beyond the floor: one opening of the host
-// connection (settings object, database, the host told), released at once.
+// connection (settings object, connection string, database, the host told), released at once.
+// The released connection is kept by the data layer and comes back at the next opening.
 void BM_OpenHostConnection(benchmark::State& state) {
     SurveyHost host;
     for (auto _ : state)
         benchmark::DoNotOptimize(env::OpenHostConnection());
 }
 BENCHMARK(BM_OpenHostConnection)->Unit(benchmark::kMicrosecond);
+
+// The same opening with nothing kept to reuse: a new SQLite connection reads the schema and
+// loads the host's module.
+void BM_OpenHostConnectionFresh(benchmark::State& state) {
+    SurveyHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite::ClearConnectionPool();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(env::OpenHostConnection());
+    }
+}
+BENCHMARK(BM_OpenHostConnectionFresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 #include "control/form_properties.h"
 #include "control/form_window.h"
 #include "control/plovana_v2_tlb.h"
-#include "control/recorder2000_tlb.h"
 #include "control/toolbar_form.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 
 #ifdef _WIN32

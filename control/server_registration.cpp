@@ -3,10 +3,12 @@
 #include "control/plovana_v2_ids.h"
 #include "control/quirlet_description.h"
 #include "control/type_library_registration.h"
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/module.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace tamsel::control {
 namespace {
@@ -154,16 +156,27 @@ RegistryWriter PortRegistryWriter() {
 
 HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writer) {
     try {
+        // One change: a registration of another process waits, and no key of either is lost.
+        const port::RegistryChange change;
 #ifdef _WIN32
         // Windows records the type library and its interfaces itself.
         RegisterEmbeddedTypeLibrary(modulePath);
-        for (const RegistryStep& step : ClassSteps(modulePath))
-            writer.write(step);
+        const std::vector<RegistryStep> steps = ClassSteps(modulePath);
 #else
-        for (const RegistryStep& step : RegistrationSteps(modulePath))
-            writer.write(step);
+        const std::vector<RegistryStep> steps = RegistrationSteps(modulePath);
 #endif
+        for (const RegistryStep& step : steps) {
+            try {
+                writer.write(step);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + step.key +
+                                         " kann nicht geschrieben werden: " + e.what());
+            }
+        }
         return S_OK;
+    } catch (const std::exception& e) {
+        com::PostErrorInfo(e.what(), kQuirletProgId);
+        return E_FAIL;
     } catch (...) {
         return E_FAIL;
     }
@@ -171,17 +184,28 @@ HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writ
 
 HRESULT UnregisterServer(const RegistryWriter& writer) {
     try {
+        const port::RegistryChange change;
         // A key that is not there is already unregistered: unregistering twice does no harm.
+        // The first key that cannot be deleted ends the run and is named; the keys after it stay.
 #ifdef _WIN32
         UnregisterEmbeddedTypeLibrary();
-        for (const std::string& key : ClassKeys()) {
+        const std::vector<std::string> keys = ClassKeys();
 #else
-        for (const std::string& key : UnregistrationKeys()) {
+        const std::vector<std::string> keys = UnregistrationKeys();
 #endif
-            if (writer.exists(key))
-                writer.remove(key);
+        for (const std::string& key : keys) {
+            try {
+                if (writer.exists(key))
+                    writer.remove(key);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + key +
+                                         " kann nicht gelöscht werden: " + e.what());
+            }
         }
         return S_OK;
+    } catch (const std::exception& e) {
+        com::PostErrorInfo(e.what(), kQuirletProgId);
+        return E_FAIL;
     } catch (...) {
         return E_FAIL;
     }

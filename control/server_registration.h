@@ -44,6 +44,8 @@ struct RegistryWriter {
 };
 RegistryWriter PortRegistryWriter();
 
+// Both run as one registry change (port::RegistryChange). On failure the key and the reason are
+// posted as COM error information.
 // S_OK, or E_FAIL at the first step that fails, leaving the steps before it done.
 HRESULT RegisterServer(const std::string& modulePath, const RegistryWriter& writer = PortRegistryWriter());
 // Deletes the keys that exist; S_OK, or E_FAIL at the first deletion that fails.

@@ -2,7 +2,7 @@
 // announced to the host, owned by the command that opened it.
 #pragma once
 
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/database.h"
 

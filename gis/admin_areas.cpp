@@ -70,6 +70,11 @@ void AssignAdminAreas(const std::string& sampleKey) {
 
     std::string notFound;
     for (const std::string& key : foundKeys) {
+        // The check for an existing link and the insert under one write lock: two users
+        // pressing the button at once link the sample to each area once. Each key commits by
+        // itself, so the rows inserted before a failing insert stay.
+        db::Transaction transaction(connection);
+        LockSample(connection, sampleKey);
         if (QueryCount(connection, sql::Format(kCountArea.For(dialect), {key})) == 0) {
             notFound += key + "\n\r";
             continue;
@@ -87,6 +92,7 @@ void AssignAdminAreas(const std::string& sampleKey) {
             port::ShowMessage("Fehler in der Abfrage: " + insert);
             throw;
         }
+        transaction.Commit();
     }
     if (!notFound.empty())
         port::ShowMessage(kUnknownKeys + notFound);

@@ -85,21 +85,26 @@ void AssignAltitude(const std::string& sampleKey) {
             return;
         replace = true;
     }
-    const std::string custodian = QuerySampleCustodian(connection, sampleKey);
-    const std::string newKey = env::GetNewKey(*host, "sample_data");
-    const std::string userKey = env::GetCurrentUserKey(*host);
     const TLatLong point = MakeLatLong(env::GetSampleLat(sampleKey), env::GetSampleLong(sampleKey));
-
     const std::string altitude = QueryAltitude(point, rasterPath);
     if (altitude.empty())
         return;  // the old altitude stays; the query has said why, where there was anything to say
 
+    // Checked, deleted and inserted under one write lock: the old rows go only together with
+    // the new one, and two users pressing the button at once leave one row, not two.
+    db::Transaction transaction(connection);
+    LockSample(connection, sampleKey);
+    const long long existing =
+        QueryCount(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
+    if (existing > 0 && !replace)
+        return;  // another user has stored the altitude since the check above; the user was not asked
+    if (existing > 0)
+        connection.Execute(sql::Format(kDeleteExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
+    const std::string custodian = QuerySampleCustodian(connection, sampleKey);
+    const std::string newKey = env::GetNewKey(*host, "sample_data");
+    const std::string userKey = env::GetCurrentUserKey(*host);
     const std::string insert = sql::Format(
         kInsert.For(dialect), {newKey, altitude, kAccuracy, qualifierKey, unitKey, sampleKey, userKey, custodian});
-    // The old rows go only together with the new one.
-    db::Transaction transaction(connection);
-    if (replace)
-        connection.Execute(sql::Format(kDeleteExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
     try {
         connection.Execute(insert);
     } catch (const db::DatabaseError&) {

@@ -1,6 +1,7 @@
 #include "gis/get_altitude.h"
 
 #include "gis/text_trim.h"
+#include "gis/tool_message.h"
 #include "platform/ports/console.h"
 #include "platform/ports/dialogs.h"
 
@@ -80,8 +81,7 @@ std::string QueryAltitude(const TLatLong& point, const std::string& rasterPath) 
     }
     if (value.empty())
         return {};
-    port::ShowMessage("Fehler in der Abfrage: \r\n" + command + "\r\n" + "Die Fehlermeldung der GDAL lautet:" +
-                      "\r\n" + output);
+    port::ShowMessage(ToolErrorMessage(command, output));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "gis/extract_field.h"
 #include "gis/number_format.h"
 #include "gis/text_trim.h"
+#include "gis/tool_message.h"
 #include "platform/ports/console.h"
 #include "platform/ports/dialogs.h"
 
@@ -32,12 +33,36 @@ std::string LayerName(const std::string& shapefilePath) {
     return name;
 }
 
+std::string QuotedLayerName(const std::string& layerName) {
+    // In OGR's SQL a name in double quotes may hold anything, a double quote written as \".
+    std::string sqlName = "\"";
+    for (const char c : layerName) {
+        if (c == '"')
+            sqlName += '\\';
+        sqlName += c;
+    }
+    sqlName += '"';
+    // Inside the quoted -sql argument each double quote is written twice: the command line
+    // reads "" there as one quote and stays quoted, and cmd.exe sees its quoting go off and on
+    // again, so nothing in the name reaches it unquoted. A backslash before a quote is doubled.
+    std::string argument;
+    for (const char c : sqlName) {
+        if (c == '"')
+            argument += "\"\"";
+        else if (c == '\\')
+            argument += "\\\\";
+        else
+            argument += c;
+    }
+    return argument;
+}
+
 std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefilePath) {
     const std::string x = RectangleCoordinate(point.Long);
     const std::string y = RectangleCoordinate(point.Lat);
     const std::string rectangle = x + " " + y + " " + x + "1 " + y + "1";
     return "\"ogrinfo -ro -q -geom=NO -spat " + rectangle + " \"" + shapefilePath +
-           "\" -sql \"SELECT item_name, aa_key from " + LayerName(shapefilePath) + "\"\"";
+           "\" -sql \"SELECT item_name, aa_key from " + QuotedLayerName(LayerName(shapefilePath)) + "\"\"";
 }
 
 std::vector<std::string> SplitOutputItems(std::string_view output) {
@@ -99,8 +124,7 @@ std::string QueryAdminAreaKey(const TLatLong& point, const std::string& shapefil
     const std::string output = port::RunConsoleCommand(command, "C:\\");
     const std::vector<std::string> items = SplitOutputItems(output);
     if (!items.empty() && items.front().starts_with("ERROR")) {
-        port::ShowMessage("Fehler in der Abfrage: \r\n" + command + "\r\n" + "Die Fehlermeldung der GDAL lautet:" +
-                          "\r\n" + items.front());
+        port::ShowMessage(ToolErrorMessage(command, items.front()));
         return {};
     }
     return AreaKeyInItems(items);

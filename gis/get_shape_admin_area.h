@@ -12,6 +12,11 @@ namespace tamsel::gis {
 // The layer name: the file name without folder and without its last extension.
 std::string LayerName(const std::string& shapefilePath);
 
+// The layer name as it goes into the command's -sql argument: quoted for OGR's SQL, so that a
+// name with a blank, an apostrophe, a leading minus or any other character is taken as a name;
+// its double quotes written as the quoted argument needs them.
+std::string QuotedLayerName(const std::string& layerName);
+
 // The quoted command that asks for item_name and aa_key of the polygons meeting a small
 // rectangle at the point, outer quotes included.
 std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefilePath);

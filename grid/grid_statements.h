@@ -5,6 +5,14 @@
 
 namespace tamsel::grid {
 
+// The sample's reference and comment as they stand, read inside the writing transaction: the
+// sample key. On SQL Server the row keeps an update lock until the transaction ends, so a second
+// grid run on the same sample waits and then reads what the first one wrote; in SQLite the
+// transaction already holds the database's write lock.
+inline constexpr sql::Statement kLockSampleReferenceAndComment{
+    "select sample_reference, comment from sample with (updlock, holdlock) where sample_key = '%s'",
+    "select sample_reference, comment from sample where sample_key = '%s'"};
+
 // The sample's comment: the new comment, the sample key.
 inline constexpr sql::Statement kUpdateSampleComment{
     "update sample set comment = '%s' where sample_key = '%s'",

@@ -2,13 +2,18 @@
 
 #include "grid/grid_codes.h"
 
+#include <cmath>
 #include <limits>
 
 namespace tamsel::grid {
 
 std::optional<GeoPosition> TransformToGridDatum(double lat, double lon, const GeoDllFunctions& geoDll) {
-    double x = 0.0;
-    double y = 0.0;
+    // The library's result says nothing we rely on (a vendor's library may give any value on
+    // success): the outputs do. Whatever it leaves unwritten stays no number, and no grid code
+    // accepts that.
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    double x = notANumber;
+    double y = notANumber;
     if (!geoDll.bound) {
         // The transformation is what is missing: its placeholder speaks, once, and nothing
         // may be computed from its zeros.
@@ -16,10 +21,9 @@ std::optional<GeoPosition> TransformToGridDatum(double lat, double lon, const Ge
         return std::nullopt;
     }
     geoDll.setlanguage(2);
-    if (geoDll.coordtrans3(lon, lat, 6, 10, 0, &x, &y, 1, 17, 0, 0) == 0) {
-        constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    geoDll.coordtrans3(lon, lat, 6, 10, 0, &x, &y, 1, 17, 0, 0);
+    if (std::isnan(x) || std::isnan(y))
         return GeoPosition{notANumber, notANumber};
-    }
     return GeoPosition{y, x};
 }
 

@@ -15,8 +15,9 @@ struct GeoPosition {
 
 // The WGS 84 position in the grid's geographic system (DHDN), through the geodetic library:
 // setlanguage(2), then coordtrans3 from system 6/10 to 1/17. nullopt when the library is
-// missing; its placeholder has then shown its message, once. A position the library cannot
-// transform comes back as NaN, which no grid code accepts.
+// missing; its placeholder has then shown its message, once. The library's result is not
+// examined: a position whose outputs the library leaves unwritten comes back as NaN, which no
+// grid code accepts.
 std::optional<GeoPosition> TransformToGridDatum(double lat, double lon,
                                                 const GeoDllFunctions& geoDll = GeoDll());
 

@@ -73,21 +73,28 @@ std::optional<std::string> ComputeGridReference(double lat, double lon, const Ge
 }
 
 void WriteSampleGridReference(const std::string& gridReference, const std::string& sampleKey) {
-    const std::string oldReference = env::GetSampleDetails(sampleKey, "Sample_Reference");
-    const std::string comment = env::GetSampleDetails(sampleKey, "Comment");
+    // The host's procedure gives the old reference and the comment first, as it always has; a
+    // sample it does not know fails here. What is decided on is read again under the write lock
+    // below: another user may have changed both since.
+    env::GetSampleDetails(sampleKey, "Sample_Reference");
+    env::GetSampleDetails(sampleKey, "Comment");
     const double lat = env::GetSampleLat(sampleKey);
     const double lon = env::GetSampleLong(sampleKey);
     if (!HasPosition(lat, lon))
         return;
 
-    const bool keepOldReference = !oldReference.empty() && !IsGridReference(oldReference);
     env::HostConnection host = env::OpenHostConnection();
     db::Connection& connection = host.db();
     const db::Dialect dialect = connection.GetDialect();
     // Both or neither: a refused reference must not leave the old one appended to the comment,
-    // or every retry would append it once more.
+    // or every retry would append it once more. And both from what the sample holds now: two
+    // runs at once must not both append the reference the first one replaces.
     db::Transaction transaction(connection);
-    if (keepOldReference)
+    const db::Row current =
+        connection.QueryFirstRow(sql::Format(kLockSampleReferenceAndComment.For(dialect), {sampleKey}));
+    const std::string oldReference = current.at(0).TextOrEmpty();
+    const std::string comment = current.at(1).TextOrEmpty();
+    if (!oldReference.empty() && !IsGridReference(oldReference))
         connection.Execute(sql::Format(kUpdateSampleComment.For(dialect),
                                        {CommentWithOldReference(comment, oldReference), sampleKey}));
     connection.Execute(sql::Format(kUpdateSampleReference.For(dialect), {gridReference, sampleKey}));

@@ -42,7 +42,13 @@ int RunRegistration(const HostOptions& options, const char* exportName, const ch
         throw std::runtime_error(std::string("The module exports no ") + exportName);
     const HRESULT hr = entry();
     if (FAILED(hr)) {
-        out << exportName << " failed: " << StatusText(hr) << '\n';
+        // What the module left as error information says what failed, as regsvr32 would show it.
+        com::ComPtr<IErrorInfo> info;
+        com::UniqueBstr description;
+        std::string reason;
+        if (GetErrorInfo(0, info.put()) == S_OK && info && SUCCEEDED(info->GetDescription(description.put())))
+            reason = description.Utf8();
+        out << exportName << " failed: " << StatusText(hr) << (reason.empty() ? "" : ": " + reason) << '\n';
         return 1;
     }
     out << done << ' ' << path << '\n';

@@ -1,7 +1,7 @@
 // The host's Observations form with its button panel "pnlButtons".
 #pragma once
 
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "platform/com/com_object.h"
 
 #include <atomic>

@@ -87,9 +87,12 @@ int main(int argc, char** argv) {
     std::string home;
     std::vector<std::string> answers;
     app.add_option("--home", home, "the host's home folder (default: tamsel-home beside the program)");
-    app.add_option("--answer", answers, "the answer to the next question")
+    // One value each time it appears, so that the steps after it stay steps; every occurrence
+    // counts, in order.
+    app.add_option("--answer", answers, "the answer to the next question (repeat for more questions)")
         ->check(CLI::IsMember({"yes", "no", "cancel"}))
-        ->take_last()
+        ->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.prefix_command();
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "control/form_window.h"
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 #include "host/addin_module.h"
 #include "host/console_dialogs.h"
 #include "host/host_form.h"

@@ -35,6 +35,9 @@ void CreateDatabase(const std::string& path, const std::string& contentSql) {
             if (opened != SQLITE_OK)
                 throw db::DatabaseError("Cannot create \"" + path + "\": " +
                                         (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(opened)));
+            // A server's log: each commit is one write and one sync of the write-ahead log,
+            // not a journal written, synced and deleted around the database's own sync.
+            Exec(db.get(), "PRAGMA journal_mode = WAL");
             Exec(db.get(), "PRAGMA foreign_keys = ON");
             Exec(db.get(), "BEGIN");
             Exec(db.get(), HostSchemaSql());
@@ -58,7 +61,21 @@ std::string ExecutableFolder() {
     return self.parent_path().string();
 }
 
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
+// A connection string value in double quotes, or in single quotes where it holds a double
+// quote; where it holds both, the double quotes are written twice.
+std::string Quoted(const std::string& value) {
+    if (value.find('"') == std::string::npos)
+        return "\"" + value + "\"";
+    if (value.find('\'') == std::string::npos)
+        return "'" + value + "'";
+    std::string quoted = "\"";
+    for (const char c : value) {
+        quoted.push_back(c);
+        if (c == '"')
+            quoted.push_back('"');
+    }
+    return quoted + "\"";
+}
 
 }  // namespace
 

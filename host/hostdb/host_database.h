@@ -12,7 +12,8 @@ inline constexpr const char* kSiteId = "TAMSEL00";
 // The key of the user that the demo host works as (an INDIVIDUAL of the demo database).
 inline constexpr const char* kDemoUserKey = "TAMSEL0000000001";
 
-// Makes a new database file at path (POSIX) with the host's schema and reference data.
+// Makes a new database file at path (POSIX) with the host's schema and reference data, in
+// WAL journal mode: a commit is one sync of the log, as a server commits.
 // Fails with db::DatabaseError when the file exists already or cannot be written.
 void CreateHostDatabase(const std::string& path);
 

@@ -100,6 +100,8 @@ public:
         *key = nullptr;
         return com::Guard("HostApplicationSettings", [&] {
             ++state_->log.newKeyCalls;
+            if (state_->options.onNewKey)
+                state_->options.onNewKey();
             const std::string table = com::Utf8FromBstr(tableName);
             std::string made;
             db::Connection* announced = AnnouncedConnection();
@@ -136,6 +138,9 @@ public:
             return E_POINTER;
         ++state_->log.connectionOpenedCalls;
         connection_ = com::ComPtr<IDispatch>::Share(connection);
+        if (state_->options.onConnectionOpened)
+            return com::Guard("HostApplicationSettings",
+                              [&] { state_->options.onConnectionOpened(state_->log.connectionOpenedCalls); });
         return S_OK;
     }
 

@@ -2,8 +2,9 @@
 // serves it: the connection string of its database, new keys, the current user.
 #pragma once
 
-#include "control/recorder2000_tlb.h"
+#include "environment/recorder2000_tlb.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ inline constexpr IID IID_IHostUser = {0x5F2C8A42, 0x7D3E, 0x4B19, {0xA6, 0xC2, 0
 struct HostSettingsOptions {
     std::string connectionString;  // what GetConnectionString gives
     std::string userKey;           // what GetUserKey of the current user gives
+    // Runs each time the add-in announces an opened connection, with the number of that
+    // announcement (from 1): where a test lets another user act at a chosen moment.
+    std::function<void(int)> onConnectionOpened = nullptr;
+    // Runs each time the add-in asks for a new key, before it is made.
+    std::function<void()> onNewKey = nullptr;
 };
 
 // What the host saw, shared by every settings object of one registration.

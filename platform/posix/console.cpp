@@ -3,9 +3,9 @@
 // interpreted by one. Standard output and standard error share one pipe, as on Windows.
 #include "platform/ports/console.h"
 
-#include "platform/ports/text.h"
 #include "platform/posix/console_command_line.h"
 #include "platform/posix/console_program.h"
+#include "platform/posix/console_text.h"
 #include "platform/posix/paths.h"
 #include "platform/posix/unique_fd.h"
 
@@ -169,6 +169,7 @@ std::string RunConsoleCommand(const std::string& command, const std::string& wor
 
     std::string result;
     LineEnds lineEnds;
+    posix::ConsoleDecoder decoder;
     char buffer[kChunkSize + 1];
     while (true) {
         const ssize_t count = ::read(readEnd.get(), buffer, kChunkSize);
@@ -176,11 +177,11 @@ std::string RunConsoleCommand(const std::string& command, const std::string& wor
             continue;
         if (count <= 0)
             break;
-        // Each chunk is taken up to its first zero byte and converted by itself.
+        // Each chunk is taken up to its first zero byte.
         buffer[count] = '\0';
-        const std::string bytes = lineEnds.Translate(buffer, std::strlen(buffer));
-        result += AnsiToUtf8(bytes);
+        result += decoder.Decode(lineEnds.Translate(buffer, std::strlen(buffer)));
     }
+    result += decoder.Finish();
     WaitFor(child);
     return result;
 }

@@ -1,15 +1,21 @@
 // The registry on POSIX: the file registry.reg in the home folder. Every call reads the file
 // afresh, and every change writes it anew through a temporary file that is renamed into
-// place, so a reader never sees half a file.
+// place, so a reader never sees half a file. Writers hold the registry's lock from reading the
+// file to renaming the new one, so that no write of another process is lost.
 #include "platform/ports/files.h"
 #include "platform/ports/registry.h"
 #include "platform/posix/registry_file.h"
 #include "platform/posix/system.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamsel::port {
 namespace {
@@ -59,9 +65,42 @@ posix::RegistryFile LoadForWriting() {
     return std::move(*file);
 }
 
-void Save(const posix::RegistryFile& file) { ReplaceFileContents(RegistryFilePath(), file.Render()); }
+void Save(const posix::RegistryFile& file) {
+    const std::string bytes = file.Render();
+    // A file back to what a first write made of no file goes again: a registration and an
+    // unregistration on a home without a registry leave none.
+    if (bytes == posix::RegistryFile::kNewFile) {
+        if (::unlink(RegistryFilePath().c_str()) != 0 && errno != ENOENT)
+            throw std::runtime_error("Die Registrierungsdatei " + RegistryFilePath() +
+                                     " kann nicht gelöscht werden: " + std::strerror(errno));
+        return;
+    }
+    ReplaceFileContents(RegistryFilePath(), bytes);
+}
 
 }  // namespace
+
+RegistryChange::RegistryChange() {
+    posix::LockRegistry();
+    try {
+        const std::string path = RegistryFilePath();
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0) {
+            if (!S_ISREG(status.st_mode))
+                throw std::runtime_error("Die Registrierungsdatei " + path + " ist keine Datei");
+            if ((status.st_mode & S_IWUSR) == 0)
+                throw std::runtime_error("Die Registrierungsdatei " + path + " ist schreibgeschützt");
+        } else if (errno != ENOENT) {
+            throw std::runtime_error("Die Registrierungsdatei " + path + " ist nicht zugänglich: " +
+                                     std::strerror(errno));
+        }
+    } catch (...) {
+        posix::UnlockRegistry();
+        throw;
+    }
+}
+
+RegistryChange::~RegistryChange() { posix::UnlockRegistry(); }
 
 bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath) {
     const auto file = Load();
@@ -77,6 +116,7 @@ std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, const std::str
 }
 
 void CreateRegistryKey(RegistryRoot root, const std::string& keyPath) {
+    const RegistryChange change;
     auto file = LoadForWriting();
     const std::string before = file.Render();
     file.CreateKey(FullKey(root, keyPath));
@@ -86,12 +126,14 @@ void CreateRegistryKey(RegistryRoot root, const std::string& keyPath) {
 
 void WriteRegistryString(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
                          const std::string& data) {
+    const RegistryChange change;
     auto file = LoadForWriting();
     file.SetString(FullKey(root, keyPath), valueName, data);
     Save(file);
 }
 
 void DeleteRegistryKey(RegistryRoot root, const std::string& keyPath) {
+    const RegistryChange change;
     auto file = LoadForWriting();
     file.DeleteKey(FullKey(root, keyPath));
     Save(file);

@@ -12,7 +12,6 @@ using port::RegistryType;
 using port::RegistryValue;
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
-constexpr std::string_view kNewLine = "\r\n";
 constexpr std::array<std::string_view, 3> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                                     "HKEY_LOCAL_MACHINE"};
 
@@ -63,9 +62,10 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
     RegistryFile file;
     std::string text;
     if (bytes.starts_with("\xFF\xFE")) {
+        file.encoding_ = Encoding::Utf16;
         text = FromUtf16Bytes(bytes.substr(2));
     } else if (bytes.starts_with("\xEF\xBB\xBF")) {
-        file.byteOrderMark_ = true;
+        file.encoding_ = Encoding::Utf8WithMark;
         text = bytes.substr(3);
     } else {
         text = bytes;
@@ -85,6 +85,9 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
         physical.push_back(text.substr(start, end - start));
         start = end;
     }
+    // New lines end as the file's lines do.
+    if (!physical.empty() && EndsLine(physical.front()))
+        file.newLine_ = physical.front().substr(Content(physical.front()).size());
 
     for (std::size_t i = 0; i < physical.size(); ++i) {
         Line line;
@@ -108,10 +111,18 @@ RegistryFile RegistryFile::Parse(std::string_view bytes) {
 }
 
 std::string RegistryFile::Render() const {
-    std::string bytes = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    std::string text;
     for (const Line& line : lines_)
-        bytes += line.raw;
-    return bytes;
+        text += line.raw;
+    switch (encoding_) {
+    case Encoding::Utf16:
+        return "\xFF\xFE" + ToUtf16Bytes(text);
+    case Encoding::Utf8WithMark:
+        return "\xEF\xBB\xBF" + text;
+    case Encoding::Utf8:
+        break;
+    }
+    return text;
 }
 
 std::vector<std::size_t> RegistryFile::BlocksOf(const std::u16string& foldedKey) const {
@@ -167,21 +178,21 @@ std::optional<port::RegistryValue> RegistryFile::Value(std::string_view key, std
 void RegistryFile::EnsureHeader() {
     if (!lines_.empty())
         return;
-    lines_.push_back({std::string(kHeader) + std::string(kNewLine), Kind::Other, {}, {}});
-    lines_.push_back({std::string(kNewLine), Kind::Other, {}, {}});
+    lines_.push_back({std::string(kHeader) + newLine_, Kind::Other, {}, {}});
+    lines_.push_back({newLine_, Kind::Other, {}, {}});
 }
 
 void RegistryFile::InsertLine(std::size_t at, Line line) {
     // The line before must end, or the new one would join it.
     if (at > 0 && !EndsLine(lines_[at - 1].raw))
-        lines_[at - 1].raw += kNewLine;
+        lines_[at - 1].raw += newLine_;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 void RegistryFile::AppendKey(std::string_view key) {
     EnsureHeader();
-    InsertLine(lines_.size(), {"[" + std::string(key) + "]" + std::string(kNewLine), Kind::Key, Fold(key), {}});
-    lines_.push_back({std::string(kNewLine), Kind::Other, {}, {}});
+    InsertLine(lines_.size(), {"[" + std::string(key) + "]" + newLine_, Kind::Key, Fold(key), {}});
+    lines_.push_back({newLine_, Kind::Other, {}, {}});
 }
 
 void RegistryFile::CreateKey(std::string_view key) {
@@ -225,7 +236,7 @@ void RegistryFile::SetString(std::string_view key, std::string_view name, std::s
         if (lines_[i].kind == Kind::Value)
             at = i + 1;
     }
-    InsertLine(at, {rendered + std::string(kNewLine), Kind::Value, foldedName, value});
+    InsertLine(at, {rendered + newLine_, Kind::Value, foldedName, value});
 }
 
 void RegistryFile::DeleteKey(std::string_view key) {

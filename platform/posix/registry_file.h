@@ -8,7 +8,9 @@
 //   "Count"=dword:00000001
 //   "Path"=hex(2):25,00,...   (expandable string, UTF-16LE; also hex(1), hex(7), hex:)
 //
-// The file keeps every line as it was, so writing changes only what was written: a value is
+// The file keeps every line as it was, and its encoding (UTF-16LE with its byte-order mark as
+// regedit exports it, or UTF-8 with or without one), so writing changes only what was written;
+// new lines end as the file's first line ends (CR LF in a new file): a value is
 // replaced on its own line, a new value goes after the key's last value, a new key is appended
 // at the end as its key line, its values and one blank line. Deleting a key removes its key
 // line and everything up to the next key line, so a key that was created and deleted again
@@ -30,8 +32,10 @@ public:
     // Reads UTF-16LE with its byte-order mark, or UTF-8 with or without one. Never fails:
     // what cannot be understood is kept as a line without meaning.
     static RegistryFile Parse(std::string_view bytes);
-    // The file as UTF-8 (with the byte-order mark when the file had one), new lines in CR LF.
+    // The file in the encoding it was read in, with the byte-order mark it had.
     std::string Render() const;
+    // What a new file holds before its first key is added: the header and a blank line.
+    static constexpr std::string_view kNewFile = "Windows Registry Editor Version 5.00\r\n\r\n";
 
     // Keys are full paths starting with the root's name, "HKEY_CURRENT_USER\Software\x";
     // names of keys and values match without regard to case.
@@ -64,7 +68,9 @@ private:
     void AppendKey(std::string_view key);
     void InsertLine(std::size_t at, Line line);
 
-    bool byteOrderMark_ = false;
+    enum class Encoding { Utf8, Utf8WithMark, Utf16 };
+    Encoding encoding_ = Encoding::Utf8;
+    std::string newLine_ = "\r\n";
     std::vector<Line> lines_;
 };
 

@@ -66,15 +66,6 @@ std::optional<std::string> ParseHexBytes(std::string_view text) {
     return bytes;
 }
 
-std::string ToUtf16Bytes(std::string_view utf8) {
-    std::string bytes;
-    for (const char16_t unit : port::Utf8ToUtf16(utf8)) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 std::string HexText(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
@@ -220,6 +211,17 @@ std::string FromUtf16Bytes(std::string_view bytes) {
         units[k] = static_cast<char16_t>(low | (high << 8));
     }
     return port::Utf16ToUtf8(units);
+}
+
+std::string ToUtf16Bytes(std::string_view utf8) {
+    const std::u16string units = port::Utf8ToUtf16(utf8);
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
 }
 
 // A string as Windows hands it out: up to its first terminating zero.

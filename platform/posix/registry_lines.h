@@ -15,6 +15,7 @@ std::string_view TrimBlanks(std::string_view text);
 // (ä, ö, ü, ...) without regard to case.
 std::u16string Fold(std::string_view utf8);
 std::string FromUtf16Bytes(std::string_view bytes);
+std::string ToUtf16Bytes(std::string_view utf8);  // UTF-16LE, without a byte-order mark
 // A string as Windows hands it out: up to its first terminating zero.
 std::string UpToZero(std::string text);
 bool HasLineBreak(std::string_view text);

@@ -1,12 +1,18 @@
 #include "platform/posix/system.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -23,6 +29,18 @@ struct Machine {
 Machine& TheMachine() {
     static Machine machine;
     return machine;
+}
+
+// Who holds the registry's lock in this process, and how often it has taken it.
+struct RegistryLockState {
+    std::recursive_mutex threads;
+    int depth = 0;
+    int folder = -1;  // the home folder, locked while depth > 0
+};
+
+RegistryLockState& TheRegistryLock() {
+    static RegistryLockState state;
+    return state;
 }
 
 std::string DefaultHome() {
@@ -58,6 +76,37 @@ std::string Home() {
     if (TheMachine().home.empty())
         TheMachine().home = DefaultHome();
     return TheMachine().home;
+}
+
+void LockRegistry() {
+    RegistryLockState& state = TheRegistryLock();
+    std::unique_lock thread(state.threads);
+    if (state.depth == 0) {
+        const std::string home = Home();
+        const int folder = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int locked = folder < 0 ? -1 : ::flock(folder, LOCK_EX);
+        while (locked != 0 && folder >= 0 && errno == EINTR)
+            locked = ::flock(folder, LOCK_EX);
+        if (locked != 0) {
+            const int error = errno;
+            if (folder >= 0)
+                ::close(folder);
+            throw std::runtime_error("Die Registrierung in " + home + " kann nicht gesperrt werden: " +
+                                     std::strerror(error));
+        }
+        state.folder = folder;
+    }
+    ++state.depth;
+    thread.release();  // held until the matching UnlockRegistry
+}
+
+void UnlockRegistry() {
+    RegistryLockState& state = TheRegistryLock();
+    if (--state.depth == 0) {
+        ::close(state.folder);  // ends the lock
+        state.folder = -1;
+    }
+    state.threads.unlock();
 }
 
 void SetDialogHandler(DialogHandler handler) {

@@ -18,6 +18,13 @@ namespace tamsel::posix {
 TAMSEL_SYSTEM_EXPORT void SetHome(const std::string& folder);
 TAMSEL_SYSTEM_EXPORT std::string Home();
 
+// The registry's lock between processes, a lock on the home folder: one thread of one process
+// holds it at a time; the thread that holds it takes it again without waiting (a registration
+// holds it, and each of its writes takes it once more). LockRegistry waits for it and throws
+// std::runtime_error when it cannot be taken; each LockRegistry is ended by one UnlockRegistry.
+TAMSEL_SYSTEM_EXPORT void LockRegistry();
+TAMSEL_SYSTEM_EXPORT void UnlockRegistry();
+
 // The window system: a handler shows each box and returns the chosen button. Without one,
 // the box is written to standard error and its default button is taken.
 using DialogHandler = std::function<port::DialogAnswer(const port::Dialog&)>;

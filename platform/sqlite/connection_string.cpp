@@ -27,6 +27,17 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The text of a quoted value: each doubled quote stands for one.
+std::string Undouble(const std::string& quoted, char quote) {
+    std::string value;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        value.push_back(quoted[i]);
+        if (quoted[i] == quote)
+            ++i;
+    }
+    return value;
+}
+
 // Splits at ";" outside quotes; a quoted value keeps its ";" and loses its quotes.
 std::vector<std::pair<std::string, std::string>> SplitPairs(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -49,12 +60,21 @@ std::vector<std::pair<std::string, std::string>> SplitPairs(const std::string& t
             ++valueStart;
         std::string value;
         if (valueStart < text.size() && (text[valueStart] == '"' || text[valueStart] == '\'')) {
+            // Up to the closing quote; the quote written twice stands for itself.
             const char quote = text[valueStart];
-            const std::size_t close = text.find(quote, valueStart + 1);
-            if (close == std::string::npos)
-                throw db::DatabaseError("Invalid connection string: unclosed quote in the value of " +
-                                        name);
-            value = text.substr(valueStart + 1, close - valueStart - 1);
+            std::size_t close = valueStart + 1;
+            for (;;) {
+                close = text.find(quote, close);
+                if (close == std::string::npos)
+                    throw db::DatabaseError("Invalid connection string: unclosed quote in the value of " +
+                                            name);
+                if (close + 1 < text.size() && text[close + 1] == quote) {
+                    close += 2;
+                    continue;
+                }
+                break;
+            }
+            value = Undouble(text.substr(valueStart + 1, close - valueStart - 1), quote);
             const std::size_t next = text.find(';', close + 1);
             if (!Trim(std::string_view(text).substr(close + 1, (next == std::string::npos ? text.size() : next) - close - 1)).empty())
                 throw db::DatabaseError("Invalid connection string: text after the quoted value of " +

@@ -3,7 +3,8 @@
 //   Provider=SQLite;Data Source=PATH[;Extension=PATH]
 //
 // Names are compared without regard to case and blanks around names and values are dropped;
-// a value may stand in double or single quotes (needed when it holds a ";"). PATH may be a host
+// a value may stand in double or single quotes (needed when it holds a ";"); inside them the
+// quote written twice stands for itself. PATH may be a host
 // path ("C:\Daten\host.db", mapped into the home's drive folders) or a POSIX path. Data Source
 // names the database file, which must exist: a connection never creates a database. Extension
 // names a loadable SQLite module that the database needs (the host's SQL functions). Any other

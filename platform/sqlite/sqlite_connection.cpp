@@ -2,14 +2,18 @@
 
 #include "platform/ports/database.h"
 #include "platform/sqlite/connection_object.h"
+#include "platform/sqlite/connection_pool.h"
 #include "platform/sqlite/connection_string.h"
 #include "platform/sqlite/dialect_functions.h"
 #include "platform/sqlite/sqlite_handles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tamsel::db {
 
@@ -17,9 +21,10 @@ namespace {
 
 std::atomic<int> liveConnections{0};
 
-// Waiting this long for another writer before a statement fails as locked: long enough for a
-// short write of the host, short enough that a command blocked by a held lock soon says so.
-constexpr int kBusyTimeoutMs = 300;
+// Waiting this long for another writer before a statement fails as "database is locked": long
+// enough for the short writes of several users pressing buttons at once on a busy machine,
+// bounded so that a lock held for good is reported instead of hanging the host.
+constexpr int kBusyTimeoutMs = 2000;
 
 // ADO's words for reading a row that is not there, and for a command that gave no row set.
 constexpr const char* kNoCurrentRow =
@@ -58,15 +63,18 @@ Row ReadRow(sqlite3_stmt* statement) {
     return row;
 }
 
+// One opening: a SQLite connection, fresh or from the pool, until it is released to the pool.
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(sqlite::UniqueDatabase db) : db_(std::move(db)) {
+    SqliteConnection(std::string poolKey, sqlite::PooledDatabase database)
+        : poolKey_(std::move(poolKey)), database_(std::move(database)), db_(database_->db.get()) {
         object_ = sqlite::MakeConnectionObject(*this);
         ++liveConnections;
     }
     ~SqliteConnection() override {
         sqlite::DetachConnectionObject(object_.get());
         --liveConnections;
+        sqlite::ReleaseToPool(poolKey_, std::move(database_));
     }
 
     Dialect GetDialect() const override { return Dialect::SQLite; }
@@ -112,45 +120,75 @@ private:
     // false; the rows of later statements are not read. Gives whether there was a row set.
     bool RunBatch(const std::string& sql, const std::string* key,
                   const std::function<bool(sqlite3_stmt*)>& onRow) {
+        bool rowSet = false;
+        if (sqlite::UniqueStatement kept = database_->statements.Take(sql)) {
+            Run(kept.get(), key, rowSet, onRow);
+            database_->statements.Put(sql, std::move(kept));
+            return rowSet;
+        }
         const char* tail = sql.c_str();
         const char* const end = tail + sql.size();
-        bool rowSet = false;
         while (tail < end) {
             sqlite3_stmt* raw = nullptr;
             const char* next = nullptr;
-            const int prepared = sqlite3_prepare_v2(db_.get(), tail, static_cast<int>(end - tail), &raw, &next);
+            // What this statement changes beyond rows, apart from what the session changed before.
+            const unsigned sessionChanges = std::exchange(database_->sessionChanges, 0u);
+            // The length counts the text's terminating NUL: SQLite then parses it in place
+            // instead of copying the rest of the batch for every statement.
+            const int prepared = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail) + 1, &raw, &next);
+            const unsigned statementChanges = std::exchange(database_->sessionChanges, sessionChanges);
+            database_->sessionChanges |= statementChanges;
             sqlite::UniqueStatement statement(raw);
             if (prepared != SQLITE_OK)
-                throw DatabaseError(ErrorText(db_.get()));
+                throw DatabaseError(ErrorText(db_));
+            if (next == tail)
+                throw DatabaseError("unrecognized token: a NUL character in the statement text");
+            // A text of one statement that changes nothing but rows is kept prepared for the
+            // next time it comes, on this connection or after it has been released.
+            const bool keep = tail == sql.c_str() && statementChanges == 0 && OnlyBlanks(next, end);
             tail = next;
             if (!statement)
                 continue;  // only blanks or a comment
-            if (key != nullptr) {
-                const int index = sqlite3_bind_parameter_index(statement.get(), ":keyvalue");
-                if (index > 0 && sqlite3_bind_text(statement.get(), index, key->data(),
-                                                   static_cast<int>(key->size()), sqlite::Transient()) != SQLITE_OK)
-                    throw DatabaseError(ErrorText(db_.get()));
-            }
-            const bool readRows = !rowSet && sqlite3_column_count(statement.get()) > 0;
-            rowSet = rowSet || readRows;
-            bool wanted = readRows;
-            for (;;) {
-                const int stepped = sqlite3_step(statement.get());
-                if (stepped == SQLITE_DONE)
-                    break;
-                if (stepped != SQLITE_ROW)
-                    throw DatabaseError(ErrorText(db_.get()));
-                if (wanted && !onRow(statement.get())) {
-                    wanted = false;
-                    if (readRows)
-                        break;  // the caller has what it needs of this row set
-                }
-            }
+            Run(statement.get(), key, rowSet, onRow);
+            if (keep)
+                database_->statements.Put(sql, std::move(statement));
         }
         return rowSet;
     }
 
-    sqlite::UniqueDatabase db_;
+    // Runs one statement of a batch with the key bound to ":keyvalue" where it has the marker.
+    void Run(sqlite3_stmt* statement, const std::string* key, bool& rowSet,
+             const std::function<bool(sqlite3_stmt*)>& onRow) {
+        if (key != nullptr) {
+            const int index = sqlite3_bind_parameter_index(statement, ":keyvalue");
+            if (index > 0 && sqlite3_bind_text(statement, index, key->data(), static_cast<int>(key->size()),
+                                               sqlite::Transient()) != SQLITE_OK)
+                throw DatabaseError(ErrorText(db_));
+        }
+        const bool readRows = !rowSet && sqlite3_column_count(statement) > 0;
+        rowSet = rowSet || readRows;
+        bool wanted = readRows;
+        for (;;) {
+            const int stepped = sqlite3_step(statement);
+            if (stepped == SQLITE_DONE)
+                break;
+            if (stepped != SQLITE_ROW)
+                throw DatabaseError(ErrorText(db_));
+            if (wanted && !onRow(statement)) {
+                wanted = false;
+                if (readRows)
+                    break;  // the caller has what it needs of this row set
+            }
+        }
+    }
+
+    static bool OnlyBlanks(const char* from, const char* end) {
+        return std::all_of(from, end, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    }
+
+    std::string poolKey_;
+    sqlite::PooledDatabase database_;
+    sqlite3* db_;
     com::ComPtr<IDispatch> object_;
 };
 
@@ -159,11 +197,8 @@ void Check(sqlite3* db, int rc) {
         throw DatabaseError(ErrorText(db));
 }
 
-}  // namespace
-
-std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) {
-    const sqlite::ConnectionSettings settings = sqlite::ParseConnectionString(connectionString);
-
+// A new SQLite connection to the database of settings, set up for the host's statements.
+sqlite::PooledDatabase OpenDatabase(const sqlite::ConnectionSettings& settings) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(settings.dataSource.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite::UniqueDatabase db(raw);
@@ -175,8 +210,10 @@ std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) 
     // SQLite reads the file lazily: read its schema now, so that a file that is no database (or
     // one locked by another writer) fails the opening and not the first statement.
     Check(db.get(), sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr));
-    // The host's database enforces its references.
-    Check(db.get(), sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr));
+    // The host's database enforces its references, and a commit is on disk when it returns, as
+    // a server's log is (in WAL mode one sync of the log per commit).
+    Check(db.get(), sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr,
+                                 nullptr));
     Check(db.get(), sqlite::RegisterDialectFunctions(db.get()));
 
     if (!settings.extension.empty()) {
@@ -190,7 +227,23 @@ std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) 
         // Only the connection string may load code; statements may not.
         Check(db.get(), sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     }
-    return std::make_unique<SqliteConnection>(std::move(db));
+    auto database = std::make_unique<sqlite::SessionDatabase>();
+    database->db = std::move(db);
+    sqlite::WatchSession(*database);
+    return database;
+}
+
+}  // namespace
+
+// Every opening parses the string and checks the database; only the work of a new SQLite
+// connection (schema, functions, module) is spared when a released one is at hand.
+std::unique_ptr<Connection> OpenConnection(const std::string& connectionString) {
+    const sqlite::ConnectionSettings settings = sqlite::ParseConnectionString(connectionString);
+    std::string poolKey = sqlite::PoolKey(settings.dataSource, settings.extension);
+    sqlite::PooledDatabase database = sqlite::TakePooledConnection(poolKey);
+    if (!database)
+        database = OpenDatabase(settings);
+    return std::make_unique<SqliteConnection>(std::move(poolKey), std::move(database));
 }
 
 }  // namespace tamsel::db

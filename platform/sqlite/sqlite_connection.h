@@ -3,7 +3,8 @@
 
 namespace tamsel::sqlite {
 
-// How many SQLite connections are open in this process (tests prove that failures leave none).
+// How many connections are open in this process and not yet released (tests prove that
+// failures leave none); released ones kept for reuse are counted by IdlePooledConnections.
 int LiveConnections();
 
 }  // namespace tamsel::sqlite

@@ -106,6 +106,11 @@ bool CreateDirectoryTree(const std::string& path) {
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     const std::wstring target = win32::Wide(path);
+    // A file the user made read-only stays as it is; Windows refuses to replace it, and so do
+    // we wherever the file system would not.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        FailToWrite(path, ERROR_ACCESS_DENIED);
     TemporaryFile temporary(FolderOf(target));
     if (!temporary.created())
         FailToWrite(path, ::GetLastError());

@@ -2,6 +2,7 @@
 // unregistration restores the file byte for byte, and what a failing step leaves behind.
 #include "control/plovana_v2_ids.h"
 #include "control/server_registration.h"
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
 #include "platform/posix/registry_file.h"
 #include "tests/support/test_support.h"
@@ -204,10 +205,67 @@ TEST_F(ServerRegistration, FailingStepGivesEFailAndKeepsWhatWasDone) {
     }
 }
 
-TEST_F(ServerRegistration, UnreadableRegistryFileFailsWithEFail) {
+// The description the last failing call posted as COM error information, or "".
+std::string PostedError() {
+    com::ComPtr<IErrorInfo> info;
+    com::UniqueBstr description;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info || FAILED(info->GetDescription(description.put())))
+        return {};
+    return description.Utf8();
+}
+
+// A registry that cannot be changed fails both ways with a message that says why; nothing is
+// claimed done.
+TEST_F(ServerRegistration, ARegistryThatCannotBeChangedFailsBothWaysAndSaysWhy) {
     fs::create_directories(RegFile());  // a folder where the file should be
     EXPECT_EQ(control::RegisterServer("/opt/host/Tamsel.ocx"), E_FAIL);
-    EXPECT_EQ(control::UnregisterServer(), S_OK);  // nothing there to remove
+    EXPECT_EQ(PostedError(), "Die Registrierungsdatei " + RegFile().string() + " ist keine Datei");
+    EXPECT_EQ(control::UnregisterServer(), E_FAIL);
+    EXPECT_EQ(PostedError(), "Die Registrierungsdatei " + RegFile().string() + " ist keine Datei");
+    fs::remove(RegFile());
+
+    home.WriteRegistry(kHostKeys);
+    ASSERT_EQ(control::RegisterServer("/opt/host/Tamsel.ocx"), S_OK);
+    const std::string registered = ReadFile(RegFile());
+    fs::permissions(RegFile(), fs::perms::owner_read);
+    EXPECT_EQ(control::UnregisterServer(), E_FAIL);
+    EXPECT_EQ(PostedError(), "Die Registrierungsdatei " + RegFile().string() + " ist schreibgeschützt");
+    EXPECT_EQ(control::RegisterServer("/opt/host/Tamsel.ocx"), E_FAIL);
+    EXPECT_EQ(ReadFile(RegFile()), registered);
+}
+
+// A step that fails names its key and the reason; an unregistration stops at that key and
+// leaves it and the keys after it, as the system's own unregistration would.
+TEST_F(ServerRegistration, AFailingStepIsNamedInTheErrorInformation) {
+    home.WriteRegistry(kHostKeys);
+    auto writer = control::PortRegistryWriter();
+    const auto write = writer.write;
+    writer.write = [&](const RegistryStep& step) {
+        if (step.key == kClass + "\\InprocServer32")
+            throw std::runtime_error("disk full");
+        write(step);
+    };
+    EXPECT_EQ(control::RegisterServer("/opt/host/Tamsel.ocx", writer), E_FAIL);
+    EXPECT_EQ(PostedError(), "Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + kClass +
+                                 "\\InprocServer32 kann nicht geschrieben werden: disk full");
+
+    ASSERT_EQ(control::RegisterServer("/opt/host/Tamsel.ocx"), S_OK);
+    writer = control::PortRegistryWriter();
+    const auto remove = writer.remove;
+    writer.remove = [&](const std::string& key) {
+        if (key == kClass + "\\MiscStatus")
+            throw std::runtime_error("access denied");
+        remove(key);
+    };
+    EXPECT_EQ(control::UnregisterServer(writer), E_FAIL);
+    EXPECT_EQ(PostedError(), "Der Registrierungsschlüssel HKEY_CLASSES_ROOT\\" + kClass +
+                                 "\\MiscStatus kann nicht gelöscht werden: access denied");
+    EXPECT_FALSE(port::RegistryKeyExists(port::RegistryRoot::ClassesRoot, kClass + "\\MiscStatus\\1"));
+    EXPECT_TRUE(port::RegistryKeyExists(port::RegistryRoot::ClassesRoot, kClass + "\\MiscStatus"));
+    EXPECT_TRUE(port::RegistryKeyExists(port::RegistryRoot::ClassesRoot, kClass + "\\ProgID"));
+    // the rest goes once the key can be deleted
+    EXPECT_EQ(control::UnregisterServer(), S_OK);
+    EXPECT_EQ(ReadFile(RegFile()), "Windows Registry Editor Version 5.00\r\n\r\n" + kHostKeys);
 }
 
 }  // namespace

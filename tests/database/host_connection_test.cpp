@@ -210,6 +210,12 @@ TEST(OpenHostConnectionGuarded, ARejectedConnectionStringShowsErrorWhileConnecti
 
 TEST(OpenHostConnectionGuarded, ALockedDatabaseShowsErrorWhileConnecting) {
     HostFixture host;
+    host.UseRollbackJournal();
+    {
+        // two released: while the holder has one, the other waits idle and is checked as a new one is
+        const auto first = host.Open();
+        const auto second = host.Open();
+    }
     const auto holder = host.Open();
     holder->Execute("BEGIN EXCLUSIVE");
     DialogRecorder dialogs;

@@ -5,6 +5,8 @@
 #include "host/hostdb/host_database.h"
 #include "host/hostdb/host_settings.h"
 #include "platform/ports/database.h"
+#include "platform/sqlite/connection_pool.h"
+#include "platform/sqlite/sqlite_handles.h"
 #include "tests/support/test_support.h"
 
 #include <memory>
@@ -32,6 +34,18 @@ public:
         return db::OpenConnection(hostdb::HostConnectionString(path_));
     }
     std::string Value(const std::string& sql) const { return Open()->QueryFirstRow(sql)[0].TextOrEmpty(); }
+
+    // Puts the database into the rollback-journal mode, where a writer's exclusive lock keeps
+    // readers out (in WAL mode, the host's, readers never wait for a writer). Idle connections
+    // of the pool are closed first: the mode changes only with no other connection open.
+    void UseRollbackJournal() const {
+        sqlite::ClearConnectionPool();
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const sqlite::UniqueDatabase db(raw);
+        if (sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw db::DatabaseError(sqlite3_errmsg(db.get()));
+    }
 
 private:
     TempDir dir_;

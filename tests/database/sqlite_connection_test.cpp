@@ -26,6 +26,8 @@ TEST(ConnectionString, ReadsTheSqliteForm) {
         {"provider = sqlite ; DATA SOURCE = /tmp/a.db ; Extension=/x/lib.so;", "/tmp/a.db", "/x/lib.so"},
         {"Provider=SQLite;Data Source=\"/tmp/a;b.db\";Extension='/x/l.so'", "/tmp/a;b.db", "/x/l.so"},
         {"Provider=SQLite;Data Source=C:\\Daten\\host.db", home.path().string() + "/drive_c/Daten/host.db", ""},
+        {"Provider=SQLite;Data Source='/tmp/a\"b.db'", "/tmp/a\"b.db", ""},
+        {"Provider=SQLite;Data Source=\"/tmp/a\"\"b'c;d.db\";Extension='/x/it''s.so'", "/tmp/a\"b'c;d.db", "/x/it's.so"},
     };
     for (const Case& c : cases) {
         const auto settings = sqlite::ParseConnectionString(c.text);
@@ -42,6 +44,19 @@ TEST(ConnectionString, RefusesWhatIsNotTheSqliteForm) {
     }
 }
 
+// The host stand-in's own connection string works wherever its home lies.
+TEST(ConnectionString, TheHostsStringTakesAnyFolder) {
+    test::TempDir dir;
+    for (const std::string folder : {"plain", "with \"double\" quote", "it's; both \" kinds"}) {
+        const std::string path = dir.str() + "/" + folder + "/host.sqlite";
+        std::filesystem::create_directories(dir.path() / folder);
+        hostdb::CreateHostDatabase(path);
+        const auto settings = sqlite::ParseConnectionString(hostdb::HostConnectionString(path));
+        EXPECT_EQ(settings.dataSource, path);
+        EXPECT_NO_THROW(db::OpenConnection(hostdb::HostConnectionString(path))) << folder;
+    }
+}
+
 TEST(OpenConnection, FailsForMissingCorruptAndLockedDatabases) {
     test::TempDir dir;
     const std::string missing = dir.str() + "/missing.db";
@@ -53,12 +68,32 @@ TEST(OpenConnection, FailsForMissingCorruptAndLockedDatabases) {
     EXPECT_THROW(db::OpenConnection("Provider=SQLite;Data Source=" + corrupt), db::DatabaseError);
 
     HostFixture host;
+    host.UseRollbackJournal();
+    {
+        // two released: while the holder has one, the other waits idle and is checked as a new one is
+        const auto first = host.Open();
+        const auto second = host.Open();
+    }
     auto holder = host.Open();
     holder->Execute("BEGIN EXCLUSIVE");
+    EXPECT_THROW(host.Open(), db::DatabaseError);
     EXPECT_THROW(host.Open(), db::DatabaseError);
     holder->Execute("ROLLBACK");
     EXPECT_NO_THROW(host.Open());
     EXPECT_EQ(sqlite::LiveConnections(), 1) << "only the holder is left";
+}
+
+// The host's database keeps a write-ahead log: a writer does not keep others from opening and
+// reading what is committed; a second writer waits and then fails.
+TEST(OpenConnection, TheHostDatabaseLetsReadersOpenBesideAWriter) {
+    HostFixture host;
+    EXPECT_EQ(host.Value("PRAGMA journal_mode"), "wal");
+    const auto holder = host.Open();
+    holder->Execute("BEGIN EXCLUSIVE; UPDATE sample SET comment = 'offen'");
+    const auto reader = host.Open();
+    EXPECT_EQ(reader->QueryFirstRow("SELECT count(*) FROM sample WHERE comment = 'offen'")[0].Text(), "0");
+    EXPECT_THROW(reader->Execute("UPDATE sample SET comment = 'zweiter'"), db::DatabaseError);
+    holder->Execute("ROLLBACK");
 }
 
 TEST(OpenConnection, FailsForAMissingExtension) {
@@ -105,6 +140,9 @@ TEST(Connection, ExecuteRunsEveryStatementOfABatch) {
     const auto connection = host.Open();
     connection->Execute("CREATE TEMP TABLE t (a); INSERT INTO t VALUES (1);\n-- a comment\nINSERT INTO t VALUES (2);");
     EXPECT_EQ(connection->QueryFirstRow("SELECT sum(a) FROM t")[0].AsInteger(), 3);
+    // A NUL character inside the text ends no batch silently and loops nowhere: it fails.
+    EXPECT_THROW(connection->Execute(std::string("INSERT INTO t VALUES (4);\0INSERT INTO t VALUES (5);", 51)),
+                 db::DatabaseError);
 }
 
 TEST(Connection, KeyQueryPassesOverRowCountsAndReadsTheFirstRowSet) {

@@ -1,6 +1,8 @@
 // The administrative-area command end to end: settings, the real ogrinfo and shapefiles, a
 // real host database.
 #include "gis/admin_areas.h"
+#include "gis/tool_message.h"
+#include "platform/sqlite/sqlite_handles.h"
 #include "tests/gis/gis_command_fixture.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +112,7 @@ TEST_F(AdminAreasCommand, ShowsAToolErrorAndGoesOnWithTheOtherShapefiles) {
     const auto lines = dialogs.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "message: Fehler in der Abfrage: \\r\\n\"ogrinfo -ro -q -geom=NO -spat 6.725 49.375 6.7251 "
-                        "49.3751 \"C:\\gis\\nokey.shp\" -sql \"SELECT item_name, aa_key from nokey\"\"\\r\\nDie "
+                        "49.3751 \"C:\\gis\\nokey.shp\" -sql \"SELECT item_name, aa_key from \"\"nokey\"\"\"\"\\r\\nDie "
                         "Fehlermeldung der GDAL lautet:\\r\\nERROR 1: Unrecognized field name aa_key.");
     EXPECT_EQ(Links(), "AREA00000000000W;");
 }
@@ -175,6 +177,75 @@ TEST_F(AdminAreasCommand, ReadsShapefilesInFoldersWithAwkwardCharacters) {
     AssignAdminAreas(kSampleOn412);
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(Links(), "AREA000000000001;");
+}
+
+// Another user tries to link the sample to the same area while this press is between its check
+// for an existing link and its insert (when it asks for the new row's key): the press holds the
+// write lock from the check to the insert, so the other user cannot write then, and the link is
+// made once.
+TEST_F(AdminAreasCommand, NoOtherUserWritesBetweenTheCheckAndTheInsert) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}});
+    registration.reset();
+    int otherWrites = 0;
+    const hostdb::HostSettingsRegistration host(
+        {hostdb::HostConnectionString(dbPath.string()), kUserKey, nullptr, [&] {
+             sqlite3* raw = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(dbPath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             const sqlite::UniqueDatabase other(raw);  // no busy wait: it writes now or not at all
+             const std::string insert = std::string("INSERT INTO Sample_Admin_Areas VALUES ('OTHER00000000001', '") +
+                                        kNordheim + "', '" + kSampleOn412 +
+                                        "', 'TAMSEL0000000001', '2020-01-01', 0, 'TAMSEL00')";
+             if (sqlite3_exec(other.get(), insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                 ++otherWrites;
+         }});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(otherWrites, 0);
+    EXPECT_EQ(Links(), "AREA000000000001;");
+    EXPECT_EQ(host.log().newKeyCalls, 1);
+}
+
+// Any name a shapefile may have on Windows: the layer name is quoted in OGR's SQL.
+TEST_F(AdminAreasCommand, ReadsShapefilesWithAnyLegalName) {
+    for (const std::string name : {"Gemeinden Bayern", "Höhenstufen", "O'Brien", "-minus", "x.y z", "100% & mehr"}) {
+        Execute("DELETE FROM Sample_Admin_Areas");
+        gisdata::MakeAreaShapefile(home.Drive('c') / "gis" / (name + ".shp"),
+                                   {{"Nordheim", kNordheim, 6.70, 49.30, 6.80, 49.40}});
+        Configure({{0, "C:\\gis\\" + name + ".shp"}});
+        DialogRecorder recorder;
+        AssignAdminAreas(kSampleOn412);
+        EXPECT_TRUE(recorder.dialogs().empty()) << name << ": " << recorder.Lines().at(0);
+        EXPECT_EQ(Links(), "AREA000000000001;") << name;
+    }
+}
+
+// ogrinfo prints UTF-8 here: an area key with an umlaut arrives as the host holds it.
+TEST_F(AdminAreasCommand, MatchesAnAreaKeyWithAnUmlaut) {
+    const std::string key = "AREAÖ0000000004";
+    Execute("INSERT INTO ADMIN_AREA (ADMIN_AREA_KEY, ITEM_NAME, ADMIN_TYPE_KEY, ENTERED_BY, ENTRY_DATE, CUSTODIAN) "
+            "VALUES ('" + key + "', 'Öd', 'NBNSYS0000000001', 'TAMSEL0000000001', '2020-01-01', 'TAMSEL00')");
+    gisdata::MakeAreaShapefile(home.Drive('c') / "gis" / "öd.shp", {{"Öd", key, 6.70, 49.30, 6.80, 49.40}});
+    Configure({{0, R"(C:\gis\öd.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_TRUE(dialogs.dialogs().empty()) << dialogs.Lines().at(0);
+    EXPECT_EQ(Links(), key + ";");
+}
+
+// A tool that prints pages of errors gives a message of readable length that says it was cut.
+TEST(ToolErrorMessage, CutsLongToolOutputAndSaysSo) {
+    EXPECT_EQ(gis::ToolErrorMessage("\"gdalinfo\"", "ERROR 1: kurz"),
+              "Fehler in der Abfrage: \r\n\"gdalinfo\"\r\nDie Fehlermeldung der GDAL lautet:\r\nERROR 1: kurz");
+    std::string exact(gis::kToolOutputShown - 1, 'x');
+    exact += "ö";
+    EXPECT_TRUE(gis::ToolErrorMessage("c", exact).ends_with("\r\n" + exact)) << "exactly the limit is not cut";
+    std::string longOutput;
+    for (int i = 0; i < 3000; ++i)
+        longOutput += "ö";
+    const std::string message = gis::ToolErrorMessage("c", longOutput);
+    std::string shown;
+    for (std::size_t i = 0; i < gis::kToolOutputShown; ++i)
+        shown += "ö";
+    EXPECT_EQ(message, "Fehler in der Abfrage: \r\nc\r\nDie Fehlermeldung der GDAL lautet:\r\n" + shown +
+                           "\r\n[gekürzt: die ersten 1000 von 3000 Zeichen]");
 }
 
 }  // namespace

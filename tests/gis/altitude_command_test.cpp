@@ -138,6 +138,34 @@ TEST_F(AltitudeCommand, ReplacesEveryOldAltitudeOnYes) {
               (std::vector<std::string>{"TAMSEL00000000S1|412", "TAMSEL00000000S2|300"}));
 }
 
+// Another user stores the altitude while this press runs, at each of the moments it opens a
+// connection in turn (after its check for an existing altitude, too). Whenever that lands, the
+// sample ends with one altitude row: a user who was not asked replaces nothing and adds nothing.
+TEST_F(AltitudeCommand, AnotherUsersPressInBetweenLeavesOneRow) {
+    for (int moment = 1; moment <= 5; ++moment) {
+        Execute("DELETE FROM SAMPLE_DATA");
+        registration.reset();
+        bool pressed = false;
+        const hostdb::HostSettingsRegistration host(
+            {hostdb::HostConnectionString(dbPath.string()), kUserKey, [&](int opened) {
+                 if (opened == moment) {
+                     AddOldAltitude("OTHER00000000001", "412");
+                     pressed = true;
+                 }
+             }});
+        DialogRecorder recorder;  // asked only when the other row came first: the default, No
+        AssignAltitude(kSampleOn412);
+        const auto rows = Rows("SELECT SAMPLE_DATA_KEY, DATA FROM SAMPLE_DATA");
+        if (!pressed) {  // every moment has been tried; this press ran alone
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_TRUE(rows[0].ends_with("|412"));
+            break;
+        }
+        EXPECT_EQ(rows, std::vector<std::string>{"OTHER00000000001|412"})
+            << "the other press at connection " << moment << " of " << host.log().connectionOpenedCalls;
+    }
+}
+
 TEST_F(AltitudeCommand, KeepsTheOldAltitudeWhenTheToolGivesNone) {
     gisdata::MakeElevationRaster(home.Drive('c') / "gis" / "fractions.tif", gisdata::RasterKind::Fractions);
     struct Case {

@@ -102,9 +102,29 @@ TEST_F(ConsoleRunner, ReadsMegabytesWithoutBlocking) {
     EXPECT_TRUE(output == expected);
 }
 
-TEST_F(ConsoleRunner, DecodesTheOutputFromTheAnsiCodePage) {
-    // 0xF6 is ö and 0x80 is the euro sign in Windows-1252
-    EXPECT_EQ(RunConsoleCommand(R"(printf "H\366he \200")", "C:\\"), "Höhe €");
+// The console's encoding here is UTF-8; bytes that are no UTF-8 are read as Windows-1252.
+TEST_F(ConsoleRunner, DecodesTheOutputAsUtf8AndOtherBytesFromTheAnsiCodePage) {
+    struct Case {
+        const char* command;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"(printf "H\303\266he \342\202\254")", "Höhe €"},  // UTF-8, as GDAL writes on Linux
+        {R"(printf "H\366he \200")", "Höhe €"},                // Windows-1252: 0xF6 is ö, 0x80 the euro sign
+        {R"(printf "\303\266 \366 \360\237\230\200 \355\240\200")", "ö ö 😀 í\u00A0\u20AC"},  // mixed; a surrogate is no UTF-8
+        {R"(printf "\303")", "Ã"},                              // a sequence the output cuts off
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunConsoleCommand(c.command, "C:\\"), c.expected) << c.command;
+}
+
+// A character split between two chunks of 255 bytes is still read as one.
+TEST_F(ConsoleRunner, ReadsACharacterSplitBetweenChunks) {
+    std::string expected;
+    for (int i = 0; i < 300; ++i)
+        expected += "ö";
+    EXPECT_EQ(RunConsoleCommand("\"printf \"" + expected + "\"\"", "C:\\"), expected);
+    EXPECT_EQ(RunConsoleCommand("\"printf \"x" + expected + "\"\"", "C:\\"), "x" + expected);
 }
 
 TEST_F(ConsoleRunner, TakesEachChunkOnlyUpToAZeroByte) {
@@ -115,9 +135,8 @@ TEST_F(ConsoleRunner, PassesArgumentsLiterallyWithoutAShell) {
     // nothing is expanded, substituted, redirected or chained
     const std::string output = RunConsoleCommand(
         R"("printf "[%s]\n" "a b" "x&y" "$HOME" "`id`" "a;b|c>d" "Höhe" "say ""hi""" 'single'")", "C:\\");
-    EXPECT_EQ(output, "[a b]\r\n[x&y]\r\n[$HOME]\r\n[`id`]\r\n[a;b|c>d]\r\n[H\xC3\x83\xC2\xB6he]\r\n"
-                      "[say \"hi\"]\r\n['single']\r\n")
-        << "UTF-8 output is read as Windows-1252, as the tools' output is on Windows";
+    EXPECT_EQ(output, "[a b]\r\n[x&y]\r\n[$HOME]\r\n[`id`]\r\n[a;b|c>d]\r\n[Höhe]\r\n"
+                      "[say \"hi\"]\r\n['single']\r\n");
     EXPECT_FALSE(fs::exists(home.path() / "drive_c" / "d"));
 }
 

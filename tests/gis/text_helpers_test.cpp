@@ -136,6 +136,16 @@ TEST(AltitudeQuery, ReadsTheFirstBandsNoDataValue) {
     EXPECT_FALSE(FirstBandNoData("").has_value());
 }
 
+// The layer name in double quotes for OGR's SQL, each quote written twice inside the quoted
+// -sql argument; a double quote of the name (a POSIX file name may hold one) escaped for OGR.
+TEST(AdminAreaQuery, QuotesTheLayerNameForOgrsSqlInsideTheQuotedArgument) {
+    EXPECT_EQ(QuotedLayerName("Gemeinden Bayern"), R"(""Gemeinden Bayern"")");
+    EXPECT_EQ(QuotedLayerName("O'Brien"), R"(""O'Brien"")");
+    EXPECT_EQ(QuotedLayerName("-minus"), R"(""-minus"")");
+    EXPECT_EQ(QuotedLayerName("Höhe"), R"(""Höhe"")");
+    EXPECT_EQ(QuotedLayerName(R"(a"b)"), R"(""a\\""b"")");
+}
+
 TEST(AdminAreaQuery, BuildsTheRectangleAndTheCommand) {
     struct Case {
         TLatLong point;
@@ -144,19 +154,20 @@ TEST(AdminAreaQuery, BuildsTheRectangleAndTheCommand) {
     };
     const Case cases[] = {
         {{"49.35", "6.75"}, R"(D:\gis\gemeinden.shp)",
-         R"("ogrinfo -ro -q -geom=NO -spat 6.75 49.35 6.751 49.351 "D:\gis\gemeinden.shp" -sql "SELECT item_name, aa_key from gemeinden"")"},
+         R"("ogrinfo -ro -q -geom=NO -spat 6.75 49.35 6.751 49.351 "D:\gis\gemeinden.shp" -sql "SELECT item_name, aa_key from ""gemeinden"""")"},
         {{"49.35", "7"}, R"(C:\a.b\kreise.v2.shp)",
-         R"("ogrinfo -ro -q -geom=NO -spat 7.0 49.35 7.01 49.351 "C:\a.b\kreise.v2.shp" -sql "SELECT item_name, aa_key from kreise.v2"")"},
+         R"("ogrinfo -ro -q -geom=NO -spat 7.0 49.35 7.01 49.351 "C:\a.b\kreise.v2.shp" -sql "SELECT item_name, aa_key from ""kreise.v2"""")"},
         {{"49.35", "-7.5"}, "/data/x.shp",
-         R"("ogrinfo -ro -q -geom=NO -spat -7.5 49.35 -7.51 49.351 "/data/x.shp" -sql "SELECT item_name, aa_key from x"")"},
+         R"("ogrinfo -ro -q -geom=NO -spat -7.5 49.35 -7.51 49.351 "/data/x.shp" -sql "SELECT item_name, aa_key from ""x"""")"},
         {{"-1000", "-1000"}, R"(C:\g.shp)",
-         R"("ogrinfo -ro -q -geom=NO -spat -1000.0 -1000.0 -1000.01 -1000.01 "C:\g.shp" -sql "SELECT item_name, aa_key from g"")"},
+         R"("ogrinfo -ro -q -geom=NO -spat -1000.0 -1000.0 -1000.01 -1000.01 "C:\g.shp" -sql "SELECT item_name, aa_key from ""g"""")"},
         {{"1E-6", "0.5"}, R"(C:\g.shp)",
-         R"("ogrinfo -ro -q -geom=NO -spat 0.5 0.000001 0.51 0.0000011 "C:\g.shp" -sql "SELECT item_name, aa_key from g"")"},
+         R"("ogrinfo -ro -q -geom=NO -spat 0.5 0.000001 0.51 0.0000011 "C:\g.shp" -sql "SELECT item_name, aa_key from ""g"""")"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AdminAreaCommand(c.point, c.path), c.expected);
     EXPECT_EQ(LayerName("gemeinden"), "gemeinden");
+    EXPECT_EQ(LayerName(R"(C:\gis\Gemeinden Bayern.shp)"), "Gemeinden Bayern");
     EXPECT_EQ(LayerName(R"(C:gemeinden.shp)"), "gemeinden");
 }
 

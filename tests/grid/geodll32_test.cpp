@@ -84,5 +84,50 @@ TEST(GridTransform, RefusedPositionIsOutOfRange) {
     EXPECT_EQ(GetGridCodes(*position).qyx, "Außerhalb des Bereichs");
 }
 
+// A vendor's library, as far as the grid button sees it: what it returns and which outputs it
+// writes. Its result is not examined; outputs it leaves unwritten are no position.
+int TAMSEL_GEODLL_CALL VendorSetLanguage(int /*language*/) { return 0; }
+int TAMSEL_GEODLL_CALL VendorZeroOnSuccess(double xIn, double yIn, int, int, int, double* xOut, double* yOut, int,
+                                           int, int, int) {
+    *xOut = xIn + 0.001;
+    *yOut = yIn + 0.001;
+    return 0;
+}
+int TAMSEL_GEODLL_CALL VendorWritesNothing(double, double, int, int, int, double*, double*, int, int, int, int) {
+    return 1;
+}
+int TAMSEL_GEODLL_CALL VendorWritesOnlyX(double xIn, double, int, int, int, double* xOut, double*, int, int, int,
+                                         int) {
+    *xOut = xIn;
+    return -7;
+}
+
+TEST(GridTransform, TheLibrarysOutputsCountNotItsResult) {
+    struct Case {
+        const char* name;
+        CoordTrans3Function coordtrans3;
+        bool position;
+    };
+    const Case cases[] = {
+        {"0 with both outputs written", &VendorZeroOnSuccess, true},
+        {"1 with nothing written", &VendorWritesNothing, false},
+        {"-7 with only x written", &VendorWritesOnlyX, false},
+    };
+    for (const Case& c : cases) {
+        test::DialogRecorder dialogs;
+        const auto position = TransformToGridDatum(49.87, 8.62, {&VendorSetLanguage, c.coordtrans3, true});
+        ASSERT_TRUE(position.has_value()) << c.name;
+        EXPECT_EQ(!std::isnan(position->lat) && !std::isnan(position->lon), c.position) << c.name;
+        if (c.position) {
+            EXPECT_DOUBLE_EQ(position->lat, 49.871) << c.name;
+            EXPECT_DOUBLE_EQ(position->lon, 8.621) << c.name;
+            EXPECT_EQ(GetGridCodes(*position).qqq, "6117/232") << c.name;
+        } else {
+            EXPECT_EQ(GetGridCodes(*position).qqq, "Außerhalb des Bereichs") << c.name;
+        }
+        EXPECT_TRUE(dialogs.Lines().empty()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tamsel::grid

@@ -128,6 +128,28 @@ TEST_F(SampleGridTest, SecondRunAddsNothingToTheComment) {
     EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", "Wiese\r\nAufnahme-Nr.: 17"}));
 }
 
+// Another user's press of the grid button finishes while this one runs, at each of the moments
+// this one opens a connection in turn (between the lookup of the reference and that of the
+// comment, too). Whenever it lands, the old reference reaches the comment once: the write
+// decides from what the sample holds under its lock.
+TEST_F(SampleGridTest, AnotherUsersPressInBetweenLeavesWhatOnePressLeaves) {
+    const StoredGrid once{"6117/232 (QQQ)", "K6\r\nAufnahme-Nr.: R6"};
+    for (int moment = 1; moment <= 10; ++moment) {
+        Execute("DELETE FROM SAMPLE");
+        AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "R6", "K6"});
+        registration.reset();
+        const hostdb::HostSettingsRegistration host(
+            {hostdb::HostConnectionString(dbPath.string()), hostdb::kDemoUserKey, [&](int opened) {
+                 if (opened == moment)
+                     Execute("UPDATE SAMPLE SET SAMPLE_REFERENCE = '6117/232 (QQQ)', "
+                             "COMMENT = 'K6' || char(13, 10) || 'Aufnahme-Nr.: R6'");
+             }});
+        ASSERT_TRUE(AssignSampleGrid(kKey, library));
+        EXPECT_EQ(Stored(kKey), once) << "the other press at connection " << moment << " of "
+                                      << host.log().connectionOpenedCalls;
+    }
+}
+
 TEST_F(SampleGridTest, KeyWithAQuoteReachesOnlyItsSample) {
     const std::string quoteKey = "TAMSEL00000'00S2";
     AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "Wiese"});
@@ -181,6 +203,10 @@ TEST(GridStatements, TSqlTextsAreTheHostsOwn) {
               "update sample set comment = 'Wiese\r\nAufnahme-Nr.: O''Neil' where sample_key = 'K'");
     EXPECT_EQ(sql::Format(grid::kUpdateSampleReference.tsql, {"6117/232 (QQQ)", "TAMSEL00000000S1"}),
               "update sample set sample_reference = '6117/232 (QQQ)' where sample_key = 'TAMSEL00000000S1'");
+    // read inside the writing transaction; the row keeps an update lock until it ends
+    EXPECT_EQ(sql::Format(grid::kLockSampleReferenceAndComment.tsql, {"TAMSEL00000000S1"}),
+              "select sample_reference, comment from sample with (updlock, holdlock) where sample_key = "
+              "'TAMSEL00000000S1'");
     EXPECT_EQ(grid::kSurveySampleKeys.tsql,
               "select sa.sample_key from survey sv\r\njoin survey_event se on sv.survey_key = se.survey_key\r\n"
               "join sample sa on sa.survey_event_key = se.survey_event_key\r\nwhere sv.survey_key = :keyvalue");

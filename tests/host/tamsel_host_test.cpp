@@ -1,4 +1,5 @@
 // tamsel-host from the outside: its steps and output as a script or a person sees them.
+#include "tests/host/host_process.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -6,32 +7,15 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace tamsel::test {
 namespace {
 namespace fs = std::filesystem;
-
-struct HostRun {
-    int status;
-    std::string output;
-};
-
-// Runs tamsel-host with the arguments (each quoted) and collects standard output and error.
-HostRun RunHost(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + TAMSEL_BINARY_DIR + "/bin/tamsel-host'";
-    for (const auto& argument : arguments)
-        command += " '" + argument + "'";
-    command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        output.append(buffer.data(), n);
-    const int status = ::pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
-}
 
 std::string Line(const std::string& output, const std::string& start) {
     std::istringstream lines(output);
@@ -194,6 +178,58 @@ TEST(TamselHostDemo, RunsEveryCommandOnItsOwnDataAndRunsAgain) {
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.output.find("error:"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("made "), std::string::npos) << "the home is made only once";
+}
+
+}  // namespace
+}  // namespace tamsel::test
+
+namespace tamsel::test {
+namespace {
+
+// The example lines of the README, as written, one after the other in a fresh folder: each
+// runs, and the questions of a line that gives answers take them, in order.
+TEST(TamselHostReadme, ExampleLinesRunAsWritten) {
+    std::vector<std::vector<std::string>> examples;
+    std::istringstream readme(ReadFile(fs::path(TAMSEL_SOURCE_DIR) / "README.md"));
+    for (std::string line; std::getline(readme, line);) {
+        // Usage lines show their choices in brackets; example lines have none.
+        if (line.rfind("    tamsel-host ", 0) != 0 || line.find('[') != std::string::npos)
+            continue;
+        std::istringstream words(line);
+        examples.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    ASSERT_GE(examples.size(), 3u);
+
+    TempDir folder;
+    for (const std::vector<std::string>& words : examples) {
+        std::string command = "cd '" + folder.str() + "' && '" TAMSEL_BINARY_DIR "/bin/tamsel-host'";
+        std::vector<std::string> answers;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            command += " '" + words[i] + "'";
+            if (words[i] == "--answer" && i + 1 < words.size())
+                answers.push_back(words[i + 1]);
+            else if (words[i].rfind("--answer=", 0) == 0)
+                answers.push_back(words[i].substr(9));
+        }
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+        std::string output;
+        std::array<char, 4096> buffer{};
+        while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
+            output.append(buffer.data(), n);
+        const int status = ::pclose(pipe.release());
+        ASSERT_EQ(WEXITSTATUS(status), 0) << command << "\n" << output;
+        EXPECT_EQ(output.find("error:"), std::string::npos) << command << "\n" << output;
+
+        std::vector<std::string> given;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("question (", 0) == 0)
+                given.push_back(line.substr(line.rfind(" -> ") + 4));
+        }
+        if (!answers.empty()) {  // the demo answers its own questions
+            EXPECT_EQ(given, answers) << command << "\n" << output;
+        }
+    }
 }
 
 }  // namespace

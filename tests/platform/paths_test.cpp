@@ -23,8 +23,37 @@ TEST(HostPaths, DrivesMapIntoTheHome) {
         {"C:/mixed\\separators", h + "/drive_c/mixed/separators"},
         {"/usr/share/x", "/usr/share/x"},
         {"relative\\folder\\file", "relative/folder/file"},
-        {"\\\\server\\share", "//server/share"},
+        {"//posix/double/slash", "//posix/double/slash"},
         {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(posix::MapPath(c.hostPath), c.expected) << c.hostPath;
+}
+
+// "." and ".." as Windows resolves them: never above the drive's (or the share's) root, so no
+// host path reaches outside the home, for reading or writing.
+TEST(HostPaths, DotsResolveAsOnWindowsAndNeverClimbAboveTheRoot) {
+    ScopedHome home;
+    const std::string h = home.path().string();
+    struct Case {
+        const char* hostPath;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"C:\\..\\..\\..\\x", h + "/drive_c/x"},
+        {"C:\\Daten\\..\\..\\..\\etc\\passwd", h + "/drive_c/etc/passwd"},
+        {"C:\\Daten\\Berichte\\..\\x.html", h + "/drive_c/Daten/x.html"},
+        {"C:\\Daten\\.\\Berichte\\.\\x.html", h + "/drive_c/Daten/Berichte/x.html"},
+        {"C:\\Daten\\\\Berichte\\\\", h + "/drive_c/Daten/Berichte/"},
+        {"C:..\\..\\x", h + "/drive_c/x"},
+        {"C:/../../x", h + "/drive_c/x"},
+        {"C:\\..", h + "/drive_c"},
+        {"C:\\Daten\\...\\x", h + "/drive_c/Daten/.../x"},  // three dots are a name
+        {"C:\\Daten\\..x\\y", h + "/drive_c/Daten/..x/y"},
+        {"\\Daten\\..\\..\\x", h + "/drive_c/x"},
+        {"\\\\server\\share", h + "/unc/server/share"},
+        {"\\\\server\\share\\a\\..\\..\\..\\x", h + "/unc/server/share/x"},
+        {"\\\\..\\..\\..\\x", h + "/unc/x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(posix::MapPath(c.hostPath), c.expected) << c.hostPath;

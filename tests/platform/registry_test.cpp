@@ -159,9 +159,10 @@ TEST(RegistryRead, AnyBytesAreReadWithoutHarmAndKeptByAWrite) {
         port::DeleteRegistryKey(RegistryRoot::ClassesRoot, "Tamsel.Probe");
         const std::string after = RegistryText(home);
         if (bytes.starts_with("\xFF\xFE"))
-            continue;  // a UTF-16 file is written back as UTF-8
-        // at most a line end added to a last line that had none
-        EXPECT_TRUE(after == before || after == before + "\r\n") << round;
+            continue;  // random bytes after the mark need not be UTF-16 that converts back byte for byte
+        // at most a line end (the file's own kind) added to a last line that had none
+        EXPECT_TRUE(after == before || after == before + "\r\n" || after == before + "\n" || after == before + "\r")
+            << round;
     }
 }
 
@@ -184,11 +185,16 @@ TEST(RegistryRead, Utf16FileWithByteOrderMark) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->text, "C:\\Programme\\Müller");
 
-    // A write turns it into UTF-8 and keeps what it held.
+    // A write keeps the file UTF-16 with its mark, and what it held.
     port::WriteRegistryString(RegistryRoot::LocalMachine, kHostKey, "Other", "x");
-    EXPECT_TRUE(RegistryText(home).starts_with("Windows Registry Editor Version 5.00\r\n"));
+    const std::u16string added = port::Utf8ToUtf16("\"Other\"=\"x\"\r\n");
+    EXPECT_EQ(RegistryText(home), bytes + std::string(reinterpret_cast<const char*>(added.data()), added.size() * 2));
     EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::LocalMachine, kHostKey, "Addin Path")->text,
               "C:\\Programme\\Müller");
+    port::DeleteRegistryKey(RegistryRoot::LocalMachine, kHostKey);
+    const std::u16string header = port::Utf8ToUtf16("Windows Registry Editor Version 5.00\r\n\r\n");
+    EXPECT_EQ(RegistryText(home),
+              "\xFF\xFE" + std::string(reinterpret_cast<const char*>(header.data()), header.size() * 2));
 }
 
 TEST(RegistryWrite, AMissingFileIsCreatedInTheEditorsFormat) {
@@ -238,7 +244,7 @@ TEST(RegistryWrite, ChangesStayInPlaceAndKeepTheRestAsItWas) {
                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\n"
                                   "\"addin path\"=\"C:\\\\New\"\n"
                                   "\"Count\"=\"now a string\"\n"
-                                  "\"Added\"=\"1\"\r\n"
+                                  "\"Added\"=\"1\"\n"  // a new line ends as the file's lines do
                                   "\n"
                                   "[HKEY_CURRENT_USER\\Software\\Other]\n"
                                   "\"Keep\"=\"me\"\n");
@@ -299,9 +305,52 @@ TEST(RegistryWrite, RegisteringAndUnregisteringLeavesTheFileByteForByte) {
         Register();  // a second registration changes nothing
         EXPECT_EQ(RegistryText(home), registered);
         Unregister();
-        EXPECT_EQ(RegistryText(home), before);
+        if (body.empty())  // the file a first write would make of none goes again
+            EXPECT_FALSE(fs::exists(home.path() / "registry.reg"));
+        else
+            EXPECT_EQ(RegistryText(home), before);
         EXPECT_FALSE(port::RegistryKeyExists(RegistryRoot::ClassesRoot, "CLSID"));
     }
+}
+
+// A registration and an unregistration on a home without a registry leave none; a file the
+// same in substance but not in its bytes (LF line ends) is kept as it was.
+TEST(RegistryWrite, AHomeWithoutRegistryIsLeftWithout) {
+    ScopedHome home;
+    Register();
+    ASSERT_TRUE(fs::exists(home.path() / "registry.reg"));
+    Unregister();
+    EXPECT_FALSE(fs::exists(home.path() / "registry.reg"));
+
+    WriteFile(home.path() / "registry.reg", "Windows Registry Editor Version 5.00\n\n");
+    Register();
+    EXPECT_EQ(RegistryText(home).find("\r"), std::string::npos) << "new lines end in LF as the file's do";
+    Unregister();
+    EXPECT_EQ(RegistryText(home), "Windows Registry Editor Version 5.00\n\n");
+}
+
+// A read-only registry file is refused as Windows refuses to write a locked-down key: every
+// write fails with a clear error, and the file stays as it was, read-only.
+TEST(RegistryWrite, AReadOnlyFileIsRefused) {
+    ScopedHome home;
+    home.WriteRegistry("[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Keep\"=\"me\"\r\n");
+    const fs::path file = home.path() / "registry.reg";
+    const std::string before = RegistryText(home);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+        port::WriteRegistryString(RegistryRoot::ClassesRoot, "A", "", "x");
+        FAIL() << "a read-only registry file was written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Registrierungsdatei " + file.string() + " ist schreibgeschützt");
+    }
+    EXPECT_THROW(port::CreateRegistryKey(RegistryRoot::ClassesRoot, "A"), std::runtime_error);
+    EXPECT_THROW(port::DeleteRegistryKey(RegistryRoot::CurrentUser, "Software\\Other"), std::runtime_error);
+    EXPECT_THROW(port::RegistryChange(), std::runtime_error);
+    EXPECT_EQ(RegistryText(home), before);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // reading still works
+    EXPECT_EQ(port::ReadRegistryValue(RegistryRoot::CurrentUser, "Software\\Other", "Keep")->text, "me");
 }
 
 TEST(RegistryWrite, TheByteOrderMarkOfAUtf8FileStays) {

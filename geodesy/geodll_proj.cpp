@@ -1,10 +1,11 @@
 // Our geodetic library: the two entry points of GeoDLL32 that the grid command calls, on PROJ.
 // The host finds it by name as it would find the vendor's library.
 //
-// Coordinate systems are numbered as the callers know them: a system number and a datum
-// number. Known are 6/10, geographic WGS 84, and 1/17, geographic DHDN (the Potsdam datum of
-// the map-sheet grid), both in decimal degrees with the longitude as x. Between them PROJ
-// chooses the transformation, for Germany the BETA2007 grid shift where that grid is installed.
+// Coordinate systems are numbered as the callers know them (geodesy/known_systems.h). Between
+// WGS 84 and DHDN PROJ chooses the transformation, for Germany the BETA2007 grid shift where
+// that grid is installed.
+#include "geodesy/known_systems.h"
+
 #include <proj.h>
 
 #include <array>
@@ -23,23 +24,19 @@
 
 namespace {
 
-struct KnownSystem {
-    int system;
-    int datum;
-    const char* crs;
+using tamsel::geodesy::GeographicSystem;
+
+// PROJ's name of each system, in the order of GeographicSystem.
+constexpr std::array<const char*, 2> kCrs{
+    "EPSG:4326",  // WGS 84, geographic
+    "EPSG:4314",  // DHDN, geographic
 };
 
-constexpr std::array<KnownSystem, 2> kSystems{{
-    {6, 10, "EPSG:4326"},  // WGS 84, geographic
-    {1, 17, "EPSG:4314"},  // DHDN, geographic
-}};
-
 std::optional<std::size_t> FindSystem(int system, int datum) {
-    for (std::size_t index = 0; index < kSystems.size(); ++index) {
-        if (kSystems[index].system == system && kSystems[index].datum == datum)
-            return index;
-    }
-    return std::nullopt;
+    const std::optional<GeographicSystem> found = tamsel::geodesy::FindSystem(system, datum);
+    if (!found)
+        return std::nullopt;
+    return static_cast<std::size_t>(*found);
 }
 
 struct ContextDeleter {
@@ -74,7 +71,7 @@ private:
         Slot& slot = slots_[source][target];
         if (!slot.tried) {
             slot.tried = true;
-            slot.transformation = Create(kSystems[source].crs, kSystems[target].crs);
+            slot.transformation = Create(kCrs[source], kCrs[target]);
         }
         return slot.transformation.get();
     }
@@ -99,7 +96,7 @@ private:
     std::mutex mutex_;
     // Declared before the slots: the transformations go before their context.
     UniqueContext context_;
-    std::array<std::array<Slot, kSystems.size()>, kSystems.size()> slots_;
+    std::array<std::array<Slot, kCrs.size()>, kCrs.size()> slots_;
 };
 
 Transformer& TheTransformer() {
