@@ -252,8 +252,9 @@ HRESULT OleControl::DoVerb(LONG verb, LPMSG, IOleClientSite* activeSite, LONG, H
 }
 
 HRESULT OleControl::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite, HWND, LPCRECT) {
-    IOleClientSite* site = clientSite_ ? clientSite_.get() : activeSite;
-    if (site == nullptr)
+    // Held for the call: a container may change the site while it is being called.
+    const auto site = com::ComPtr<IOleClientSite>::Share(clientSite_ ? clientSite_.get() : activeSite);
+    if (!site)
         return E_UNEXPECTED;  // nowhere to go: the container has not given a site
     if (!inPlaceActive_) {
         com::ComPtr<IOleInPlaceSite> inPlaceSite;
@@ -292,6 +293,10 @@ HRESULT OleControl::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite,
         frame_ = std::move(frame);
         uiWindow_ = std::move(uiWindow);
         inPlaceActive_ = true;
+        // The container may scroll the control into view; its answer changes nothing here.
+        site->ShowObject();
+        if (!inPlaceActive_)
+            return E_UNEXPECTED;  // the site deactivated the control meanwhile
     }
     window_.Show(true);
     return uiActivate ? ActivateUi() : S_OK;

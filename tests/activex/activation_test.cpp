@@ -36,7 +36,7 @@ TEST(Activation, InPlaceActivationMakesTheToolbarWindowAChildOfTheSitesWindow) {
         RECT pos{10, 20, 212, 101};
         ASSERT_EQ(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container.get(), &pos), S_OK);
         EXPECT_EQ(site.log, (std::vector<std::string>{"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow",
-                                                      "GetWindowContext"}));
+                                                      "GetWindowContext", "ShowObject"}));
 
         HWND window = nullptr;
         auto inPlace = As<IOleInPlaceObject>(control, IID_IOleInPlaceObject);
