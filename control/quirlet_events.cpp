@@ -24,7 +24,8 @@ void TQuirlet_V2::ConnectFormEvents() {
 void TQuirlet_V2::RaiseFormEvent(FormEvent event) {
     // The form is created once and destroyed once.
     if (event == FormEvent::Create) {
-        if (created_)
+        // While the container holds events back, the create event waits for it (EventsThawed).
+        if (created_ || EventsHeld())
             return;
         created_ = true;
     }
@@ -36,6 +37,11 @@ void TQuirlet_V2::RaiseFormEvent(FormEvent event) {
     const auto& handler = formEventHandlers_[static_cast<std::size_t>(event)];
     if (handler)
         handler();
+}
+
+void TQuirlet_V2::EventsThawed() {
+    if (FEvents)
+        RaiseFormEvent(FormEvent::Create);
 }
 
 void TQuirlet_V2::RaiseKeyPress(SHORT& key) {

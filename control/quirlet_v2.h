@@ -155,6 +155,8 @@ public:
     // form's handler, which may change it.
     void RaiseFormEvent(FormEvent event);
     void RaiseKeyPress(SHORT& key);
+    // The container lets events through again: a sink connected meanwhile gets OnCreate now.
+    void EventsThawed();
 
     ToolbarForm& Form() { return form_; }
     const FormProperties& Properties() const { return properties_; }

@@ -506,10 +506,14 @@ HRESULT OleControl::OnAmbientPropertyChange(DISPID dispid) {
 }
 
 HRESULT OleControl::FreezeEvents(BOOL freeze) {
-    if (freeze)
+    if (freeze) {
         ++freezeCount_;
-    else if (freezeCount_ > 0)
-        --freezeCount_;
+    } else if (freezeCount_ > 0 && --freezeCount_ == 0) {
+        return Boundary([&] {
+            control_.EventsThawed();
+            return S_OK;
+        });
+    }
     return S_OK;
 }
 

@@ -86,6 +86,8 @@ HRESULT OleControl::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
     viewAspects_ = aspects;
     viewFlags_ = flags;
     viewSink_ = com::ComPtr<IAdviseSink>::Share(sink);
+    if (viewSink_ && (flags & ADVF_PRIMEFIRST) != 0)
+        viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
     return S_OK;
 }
 

@@ -267,5 +267,20 @@ TEST(MouseAndKeys, FrozenEventsAreHeldBack) {
     EXPECT_EQ(std::count(a.sink.events.begin(), a.sink.events.end(), "OnClick"), 1);
 }
 
+TEST(MouseAndKeys, ASinkConnectedWhileEventsAreFrozenGetsOnCreateWhenTheyThaw) {
+    HookedCommands commands;
+    EventSink sink;  // outlives the control, which holds it
+    auto control = CreateControl(commands);
+    auto ole = As<IOleControl>(control, IID_IOleControl);
+    ASSERT_EQ(ole->FreezeEvents(TRUE), S_OK);
+    ConnectEvents(control, &sink);
+    EXPECT_TRUE(sink.events.empty());
+    ASSERT_EQ(ole->FreezeEvents(FALSE), S_OK);
+    EXPECT_EQ(sink.events, std::vector<std::string>{"OnCreate"});
+    ASSERT_EQ(ole->FreezeEvents(TRUE), S_OK);
+    ASSERT_EQ(ole->FreezeEvents(FALSE), S_OK);
+    EXPECT_EQ(sink.events, std::vector<std::string>{"OnCreate"});  // once only
+}
+
 }  // namespace
 }  // namespace tamsel::test

@@ -95,6 +95,10 @@ TEST(Picture, ViewAdviseHearsOfChangesOfTheForm) {
     a.site.Clear();
     ClickAt(a.window, 111, 20);
     EXPECT_TRUE(a.site.Called("OnViewChange"));
+    // A sink that asks to be primed hears at once.
+    a.site.Clear();
+    ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, ADVF_PRIMEFIRST, static_cast<IAdviseSink*>(&a.site)), S_OK);
+    EXPECT_EQ(a.site.log, std::vector<std::string>{"OnViewChange"});
     ASSERT_EQ(view->SetAdvise(DVASPECT_CONTENT, 0, nullptr), S_OK);
 }
 
