@@ -21,6 +21,27 @@ TEST(Picture, WindowPaintsThePaintersPixels) {
     EXPECT_EQ(CaptureWindow(a.window), changed);
 }
 
+TEST(Picture, TheWindowsOwnDeviceContextShowsThePicture) {
+    HookedCommands commands;
+    ActiveControl a(commands);
+    const auto screen = [&] {
+        return Capture(202, 81, [&](HDC dc) {
+            const HDC window = GetDC(a.window);
+            BitBlt(dc, 0, 0, 202, 81, window, 0, 0, SRCCOPY);
+            ReleaseDC(a.window, window);
+        });
+    };
+    InvalidateRect(a.window, nullptr, FALSE);
+    UpdateWindow(a.window);
+    const auto first = screen();
+    EXPECT_EQ(first, PainterPicture(a.control));
+    // A click repaints at once, without waiting for the message loop.
+    ClickAt(a.window, 111, 20);
+    const auto opened = screen();
+    EXPECT_NE(opened, first);
+    EXPECT_EQ(opened, PainterPicture(a.control));
+}
+
 TEST(Picture, WindowRepaintsFromItsOwnPaintMessage) {
     HookedCommands commands;
     ActiveControl a(commands);
