@@ -203,6 +203,44 @@ TEST(MouseAndKeys, EachShownHintIsATooltipOverItsButton) {
     }
 }
 
+TEST(MouseAndKeys, AHintShowsWhileThePointerRestsOnItsButton) {
+    HookedCommands commands;
+    ActiveControl a(commands);
+    TooltipSearch search{a.window};
+    EnumThreadWindows(GetCurrentThreadId(), &FindTooltip, reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.found, nullptr);
+    const struct {
+        POINT at;
+        const wchar_t* hint;  // nullptr: none shows
+    } cases[] = {{kSpeedButton4, L"Raster zuordnen"},
+                 {kImage1, L"Einstellungen..."},
+                 {kSpeedButton7, L"Gemeinde zuordnen"},
+                 {kSpeedButton1, nullptr},
+                 {kFormFace, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        SendMessageW(search.found, TTM_POP, 0, 0);
+        POINT screen = c.at;
+        ClientToScreen(a.window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageW(a.window, WM_MOUSEMOVE, 0, Point(c.at.x, c.at.y));
+        // The pointer rests: the tooltip's delay passes.
+        for (int i = 0; i < 40 && !IsWindowVisible(search.found); ++i) {
+            Sleep(50);
+            PumpMessages();
+        }
+        EXPECT_EQ(IsWindowVisible(search.found) != FALSE, c.hint != nullptr);
+        if (c.hint == nullptr)
+            continue;
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageW(search.found, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+        EXPECT_STREQ(text, c.hint);
+    }
+}
+
 TEST(MouseAndKeys, KeysReachOnKeyPressAndTheContainersAccelerators) {
     HookedCommands commands;
     ActiveControl a(commands);
