@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tamsel::test {
 namespace {
 
@@ -102,6 +104,25 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
         std::vector<std::uint8_t> damaged = bytes;
         damaged[c.offset] = c.value;
         EXPECT_EQ(KindOfLoad(damaged, FormProperties{}), c.kind);
+    }
+}
+
+TEST(FormRecord, DamagedAnywhereTheRecordLoadsOrIsRefusedNeverWorse) {
+    const auto bytes = control::SaveFormRecord(Changed());
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<std::size_t> offset(0, bytes.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255), count(1, 4);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::uint8_t> damaged = bytes;
+        for (int n = count(random); n > 0; --n)
+            damaged[offset(random)] = static_cast<std::uint8_t>(byte(random));
+        try {
+            const FormProperties loaded = control::LoadFormRecord(damaged, FormProperties{});
+            // What loads is a valid set: saved again, it loads again to the same.
+            EXPECT_EQ(control::SaveFormRecord(control::LoadFormRecord(control::SaveFormRecord(loaded), FormProperties{})),
+                      control::SaveFormRecord(loaded));
+        } catch (const FormRecordError&) {
+        }
     }
 }
 
