@@ -116,6 +116,35 @@ TEST(Activation, PrimaryVerbActivatesTheUserInterfaceAndHideHidesTheWindow) {
     EXPECT_EQ(a.object->DoVerb(7, nullptr, &a.site, 0, a.container.get(), &pos), OLEOBJ_S_INVALIDVERB);
 }
 
+TEST(Activation, AnAdvisedContainerHearsTheControlClose) {
+    HookedCommands commands;
+    ContainerWindow container;
+    TestSite site(container.get()), watcher(nullptr);
+    {
+        auto control = CreateControl(commands);
+        auto object = As<IOleObject>(control, IID_IOleObject);
+        ASSERT_EQ(object->SetClientSite(&site), S_OK);
+        DWORD connection = 0;
+        ASSERT_EQ(object->Advise(static_cast<IAdviseSink*>(&watcher), &connection), S_OK);
+        ComPtr<IEnumSTATDATA> advised;
+        ASSERT_EQ(object->EnumAdvise(advised.put()), S_OK);
+        STATDATA data{};
+        ULONG fetched = 0;
+        ASSERT_EQ(advised->Next(1, &data, &fetched), S_OK);
+        EXPECT_EQ(data.dwConnection, connection);
+        data.pAdvSink->Release();
+        advised.reset();
+        ASSERT_EQ(object->Close(OLECLOSE_NOSAVE), S_OK);
+        EXPECT_TRUE(watcher.Called("OnClose"));
+        EXPECT_EQ(object->Unadvise(connection), S_OK);
+        EXPECT_EQ(object->Unadvise(connection), OLE_E_NOCONNECTION);
+        EXPECT_EQ(object->Advise(nullptr, &connection), E_INVALIDARG);
+        object->SetClientSite(nullptr);
+    }
+    EXPECT_EQ(watcher.refs, 0u);
+    EXPECT_EQ(site.refs, 0u);
+}
+
 TEST(Activation, OneIdentityCountsEveryInterface) {
     HookedCommands commands;
     auto control = CreateControl(commands);
