@@ -239,6 +239,7 @@ TEST(MouseAndKeys, AHintShowsWhileThePointerRestsOnItsButton) {
         ASSERT_TRUE(SendMessageW(search.found, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
         EXPECT_STREQ(text, c.hint);
     }
+    PointerAway();
 }
 
 TEST(MouseAndKeys, KeysReachOnKeyPressAndTheContainersAccelerators) {

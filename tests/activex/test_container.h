@@ -400,6 +400,13 @@ inline void PumpMessages() {
 
 inline LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 
+// The system's pointer, shared by every program of the desktop, off every window the tests
+// make: the tests play the mouse by messages, and a real pointer resting on the control would
+// add its own.
+inline void PointerAway() {
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
 // A person's click at (x, y) on the window: down, then up at the same place.
 inline void ClickAt(HWND window, int x, int y) {
     SendMessageW(window, WM_MOUSEMOVE, 0, Point(x, y));
@@ -419,6 +426,7 @@ struct ActiveControl {
     HWND window = nullptr;
 
     explicit ActiveControl(control::Commands& commands, LONG verb = OLEIVERB_INPLACEACTIVATE) {
+        PointerAway();
         control = CreateControl(commands);
         object = As<IOleObject>(control, IID_IOleObject);
         EXPECT_EQ(object->SetClientSite(&site), S_OK);
