@@ -24,7 +24,8 @@ void TQuirlet_V2::ConnectFormEvents() {
 void TQuirlet_V2::RaiseFormEvent(FormEvent event) {
     // The form is created once and destroyed once.
     if (event == FormEvent::Create) {
-        if (created_)
+        // While the container holds events back, the create event waits for it (EventsThawed).
+        if (created_ || EventsHeld())
             return;
         created_ = true;
     }
@@ -36,6 +37,11 @@ void TQuirlet_V2::RaiseFormEvent(FormEvent event) {
     const auto& handler = formEventHandlers_[static_cast<std::size_t>(event)];
     if (handler)
         handler();
+}
+
+void TQuirlet_V2::EventsThawed() {
+    if (FEvents)
+        RaiseFormEvent(FormEvent::Create);
 }
 
 void TQuirlet_V2::RaiseKeyPress(SHORT& key) {
@@ -51,10 +57,18 @@ void TQuirlet_V2::EventSinkChanged(IUnknown* sink) {
         RaiseFormEvent(FormEvent::Create);
 }
 
+bool TQuirlet_V2::EventsHeld() const {
+#ifdef _WIN32
+    return ole_.EventsFrozen();
+#else
+    return false;
+#endif
+}
+
 void TQuirlet_V2::FireEvent(DISPID dispid) {
     // A sink may disconnect itself inside the call: the call holds its own reference.
     const com::ComPtr<IDispatch> sink = FEvents;
-    if (!sink)
+    if (!sink || EventsHeld())
         return;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     sink->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
@@ -62,7 +76,7 @@ void TQuirlet_V2::FireEvent(DISPID dispid) {
 
 void TQuirlet_V2::KeyPressEvent(SHORT& key) {
     const com::ComPtr<IDispatch> sink = FEvents;
-    if (!sink)
+    if (!sink || EventsHeld())
         return;
     SHORT passed = key;
     VARIANT argument;

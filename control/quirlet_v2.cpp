@@ -82,6 +82,10 @@ HRESULT TQuirlet_V2::QueryInterface(REFIID riid, void** object) {
         *object = static_cast<ISupportErrorInfo*>(this);
     else if (riid == IID_IFormWindow)
         *object = static_cast<IFormWindow*>(this);
+#ifdef _WIN32
+    else if (ole_.Find(riid, object))
+        return S_OK;  // the standard control interfaces, counted as this object
+#endif
     else {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -190,6 +194,7 @@ HRESULT TQuirlet_V2::SelectionChanged(BSTR tableName, BSTR keyValue) {
             for (const char* name : {"SpeedButton4", "SpeedButton1", "SpeedButton6", "SpeedButton7"})
                 form_[name].enabled = false;
         }
+        ShowFormChanges();
     });
 }
 
@@ -285,6 +290,12 @@ void TQuirlet_V2::SpeedButton7Click() {
         commands_.AssignAdminAreas(FKeyValue);
 }
 
+void TQuirlet_V2::ShowFormChanges() {
+#ifdef _WIN32
+    ole_.FormChanged();
+#endif
+}
+
 // --- IFormWindow --------------------------------------------------------------------------
 
 std::string DescribeToolbarState(const ToolbarForm& form) {
@@ -303,6 +314,7 @@ HRESULT TQuirlet_V2::Click(BSTR componentName) {
         for (const Component& c : form_.components()) {
             if (c.design->name == name) {
                 form_.Click(name);
+                ShowFormChanges();
                 return;
             }
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "control/commands.h"
+#include "control/form_events.h"
 #include "control/connection_points.h"
 #include "control/form_properties.h"
 #include "control/form_window.h"
@@ -11,6 +12,10 @@
 #include "control/toolbar_form.h"
 #include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
+
+#ifdef _WIN32
+#include "control/activex/ole_control.h"
+#endif
 
 #include <array>
 #include <atomic>
@@ -21,9 +26,6 @@ namespace tamsel::control {
 
 // The source named in the error information of every failing method.
 inline constexpr const char* kErrorSource = "Plovana_v2.Quirlet_V2";
-
-// The form's own events, as the window system raises them.
-enum class FormEvent { Activate, Click, Create, DblClick, Destroy, Deactivate, MouseEnter, MouseLeave, Paint };
 
 class TQuirlet_V2 final : public IQuirlet_V2,
                           public IHostAddin,
@@ -153,9 +155,13 @@ public:
     // form's handler, which may change it.
     void RaiseFormEvent(FormEvent event);
     void RaiseKeyPress(SHORT& key);
+    // The container lets events through again: a sink connected meanwhile gets OnCreate now.
+    void EventsThawed();
 
     ToolbarForm& Form() { return form_; }
     const FormProperties& Properties() const { return properties_; }
+    FormProperties& Properties() { return properties_; }
+    IUnknown* Identity() { return static_cast<IQuirlet_V2*>(this); }
     const std::string& TableName() const { return FTableName; }
     const std::string& KeyValue() const { return FKeyValue; }
     const std::string& PreferredGridSystem() const { return gsPreferredGridSystem; }
@@ -167,13 +173,16 @@ private:
     explicit TQuirlet_V2(Commands& commands);
     ~TQuirlet_V2();
     void CloseVariantBar();
-    IUnknown* Identity() { return static_cast<IQuirlet_V2*>(this); }
+    // The form changed outside its window (a selection, a click through IFormWindow).
+    void ShowFormChanges();
 
     // The outgoing events: the sink's method called through IDispatch, its result ignored.
     void ConnectFormEvents();
     void EventSinkChanged(IUnknown* sink);
     void FireEvent(DISPID dispid);
     void KeyPressEvent(SHORT& key);
+    // True while the container has frozen the events.
+    bool EventsHeld() const;
 
     std::atomic<ULONG> refs_{1};
     Commands& commands_;
@@ -191,6 +200,10 @@ private:
     std::string FTableName;
     std::string FKeyValue;
     std::string gsPreferredGridSystem;
+#ifdef _WIN32
+    // The standard control interfaces and the toolbar's window; last, so that it goes first.
+    activex::OleControl ole_{*this};
+#endif
 };
 
 // The text of a toolbar state, one line per component.

@@ -8,7 +8,7 @@ namespace tamsel::control {
 
 ToolbarForm::ToolbarForm() {
     for (const auto& design : kToolbarDesign) {
-        Component component{&design, true, true, false, false, {}};
+        Component component{&design, true, true, false, false, false, {}};
         component.visible = design.visibleAtStart;
         if (design.picture)
             component.glyph = LoadPicture(*design.picture);
@@ -35,6 +35,27 @@ bool ToolbarForm::Showing(const Component& component) const {
     if (!component.visible)
         return false;
     return component.design->parent.empty() || Showing((*this)[component.design->parent]);
+}
+
+ToolbarForm::Bounds ToolbarForm::BoundsOf(const Component& component) const {
+    Bounds bounds{component.design->left, component.design->top, component.design->width, component.design->height};
+    if (!component.design->parent.empty()) {
+        const Bounds parent = BoundsOf((*this)[component.design->parent]);
+        bounds.left += parent.left;
+        bounds.top += parent.top;
+    }
+    return bounds;
+}
+
+const Component* ToolbarForm::ComponentAt(int x, int y) const {
+    // Later components lie above earlier ones, children above their parents.
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+        if (it->design->kind == ComponentKind::ImageList || !it->enabled || !Showing(*it))
+            continue;
+        if (BoundsOf(*it).Contains(x, y))
+            return &*it;
+    }
+    return nullptr;
 }
 
 void ToolbarForm::SetClickHandler(std::string_view name, std::function<void()> handler) {

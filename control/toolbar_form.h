@@ -58,6 +58,7 @@ struct Component {
     bool visible = true;
     bool down = false;
     bool flat = false;
+    bool pressed = false;  // held under the mouse: the pressed look until released
     Bitmap glyph;  // empty for components without a picture
 };
 
@@ -79,6 +80,16 @@ public:
 
     // True when the component and every parent are visible (a person can see and click it).
     bool Showing(const Component& component) const;
+    // Where the component lies on the form.
+    struct Bounds {
+        int left, top, width, height;
+        bool Contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    };
+    Bounds BoundsOf(const Component& component) const;
+    // The component a person's pointer at (x, y) reaches: the topmost showing, enabled one
+    // (a disabled or hidden one lets the pointer through to what lies below), or null for
+    // the form itself.
+    const Component* ComponentAt(int x, int y) const;
 
     // A person's click as the toolkit delivers it: nothing for a disabled or hidden component;
     // a grouped speed button goes down (and its group's others up) before the handler runs;

@@ -36,24 +36,13 @@ struct Canvas {
     }
 };
 
-// The origin of a component on the form.
-void Origin(const ToolbarForm& form, const Component& c, int& x, int& y) {
-    x = c.design->left;
-    y = c.design->top;
-    if (!c.design->parent.empty()) {
-        int px = 0, py = 0;
-        Origin(form, form[c.design->parent], px, py);
-        x += px;
-        y += py;
-    }
-}
-
 void PaintSpeedButton(const Canvas& canvas, const Component& c, int x, int y) {
     const int w = c.design->width, h = c.design->height;
-    if (!c.flat)
-        canvas.Frame(x, y, w, h, !c.down);
+    const bool down = c.down || c.pressed;
+    if (!c.flat || c.pressed)
+        canvas.Frame(x, y, w, h, !down);
     // The glyph holds the normal, disabled and pressed looks side by side.
-    const int state = !c.enabled ? 1 : (c.down ? 2 : 0);
+    const int state = !c.enabled ? 1 : (down ? 2 : 0);
     const int cell = c.glyph.width / 3;
     const int gx = x + (w - cell) / 2, gy = y + (h - c.glyph.height) / 2;
     for (int j = 0; j < c.glyph.height; ++j)
@@ -71,8 +60,8 @@ void PaintToolbar(const ToolbarForm& form, Pixel* pixels, int width, int height)
     for (const Component& c : form.components()) {
         if (!form.Showing(c) || c.design->kind == ComponentKind::ImageList)
             continue;
-        int x = 0, y = 0;
-        Origin(form, c, x, y);
+        const ToolbarForm::Bounds bounds = form.BoundsOf(c);
+        const int x = bounds.left, y = bounds.top;
         switch (c.design->kind) {
         case ComponentKind::ToolBar:
             canvas.Fill(x, y, c.design->width, c.design->height, kButtonFace);

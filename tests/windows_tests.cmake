@@ -39,6 +39,13 @@ target_compile_definitions(test_module PRIVATE
   TAMSEL_VERSION_PATCH=${PROJECT_VERSION_PATCH}u TAMSEL_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}u)
 add_dependencies(test_module TamselModule)
 
+# The control in containers of our own: in-place activation, its window, drawing, persistence.
+file(GLOB activex_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/activex/*_test.cpp)
+# Some register the module, as the module suite does: one at a time.
+tamsel_wine_suite(test_activex SOURCES ${activex_sources} LINK tamsel_control
+  PROPERTIES RESOURCE_LOCK registered_module)
+add_dependencies(test_activex TamselModule)
+
 add_executable(wine_keep_alive wine/keep_alive.cpp)
 
 # The control in containers: our own form container (the host's form with its panel

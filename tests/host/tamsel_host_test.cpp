@@ -125,6 +125,16 @@ TEST_F(TamselHost, SnapshotDrawsTheWholeForm) {
     EXPECT_EQ(big(20), 81 * 3);
 }
 
+// The README's picture of the toolbar is the snapshot of a fresh control with the variant bar
+// open; the Windows suite holds the control's own window against the same picture.
+TEST_F(TamselHost, ReadmePictureIsTheSnapshotWithTheVariantBarOpen) {
+    const fs::path png = home.path() / "toolbar.png";
+    const HostRun run = Host({"click", "Image1", "snapshot", png.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(png), test::ReadFile(fs::path(TAMSEL_SOURCE_DIR) / "docs" / "toolbar.png"))
+        << "make it anew: tamsel-host --home EMPTY_FOLDER click Image1 snapshot docs/toolbar.png";
+}
+
 TEST(TamselHostGridCode, PrintsBothCodes) {
     const HostRun plain = RunHost({"gridcode", "49.87", "8.62", "--no-transform"});
     ASSERT_EQ(plain.status, 0) << plain.output;
