@@ -22,7 +22,8 @@ std::uint64_t FuzzInput::U64() {
 }
 
 std::string FuzzInput::Field() {
-    const std::size_t length = std::min<std::size_t>(Byte(), rest_.size());
+    const std::uint8_t wanted = Byte();  // before the size is taken: it takes a byte off
+    const std::size_t length = std::min<std::size_t>(wanted, rest_.size());
     std::string field(rest_.substr(0, length));
     rest_.remove_prefix(length);
     return field;

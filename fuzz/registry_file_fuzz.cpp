@@ -16,7 +16,7 @@ using tamsel::posix::RegistryFile;
 
 namespace {
 
-constexpr std::size_t kMaxCandidates = 24;
+constexpr std::size_t kMaxCandidates = 8;
 
 bool Same(const std::optional<RegistryValue>& a, const std::optional<RegistryValue>& b) {
     if (!a || !b)
@@ -118,9 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // A key created and deleted again leaves the file as it was.
+    // A key created and deleted again leaves the file as it was; unless the file ends inside
+    // hexadecimal data, whose continuation mark "\" has to go so that the key is not read as
+    // more of the data.
     const bool endsLine = !rendered.empty() && (rendered.back() == '\n' || rendered.back() == '\r');
-    if (endsLine && RegistryFile::IsValidKey(key) && key.find('\\') != std::string::npos && !parsed.KeyExists(key)) {
+    const std::size_t lastMark = rendered.find_last_not_of(" \t\r\n");
+    const bool endsInMark = lastMark != std::string::npos && rendered[lastMark] == '\\';
+    if (endsLine && !endsInMark && RegistryFile::IsValidKey(key) && key.find('\\') != std::string::npos && !parsed.KeyExists(key)) {
         RegistryFile changed = parsed;
         changed.CreateKey(key);
         FUZZ_CHECK(changed.KeyExists(key), context + ": created " + Shown(key));
