@@ -76,9 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         FUZZ_CHECK(RegistryFile::Parse(rendered).Render() == rendered, context + " rendered as " + Shown(rendered));
 
+    // The file's text, whichever encoding it is written in.
+    const std::string renderedText =
+        rendered.starts_with("\xFF\xFE") ? tamsel::posix::FromUtf16Bytes(rendered.substr(2)) : rendered;
     std::vector<std::string> keys{key};
     std::vector<std::string> names{name, ""};
-    Candidates(rendered, keys, names);
+    Candidates(renderedText, keys, names);
 
     // Writing a string: the file read back holds it, and everything else as it was.
     RegistryFile written = parsed;
@@ -121,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A key created and deleted again leaves the file as it was; unless the file ends inside
     // hexadecimal data, whose continuation mark "\" has to go so that the key is not read as
     // more of the data.
-    const bool endsLine = !rendered.empty() && (rendered.back() == '\n' || rendered.back() == '\r');
-    const std::size_t lastMark = rendered.find_last_not_of(" \t\r\n");
-    const bool endsInMark = lastMark != std::string::npos && rendered[lastMark] == '\\';
+    const bool endsLine = !renderedText.empty() && (renderedText.back() == '\n' || renderedText.back() == '\r');
+    const std::size_t lastMark = renderedText.find_last_not_of(" \t\r\n");
+    const bool endsInMark = lastMark != std::string::npos && renderedText[lastMark] == '\\';
     if (endsLine && !endsInMark && RegistryFile::IsValidKey(key) && key.find('\\') != std::string::npos && !parsed.KeyExists(key)) {
         RegistryFile changed = parsed;
         changed.CreateKey(key);
