@@ -385,6 +385,17 @@ TEST(RegistryWrite, DataCutOffAfterAContinuationMarkCannotSwallowWhatIsWritten) 
         EXPECT_EQ(added->text, "1");
         EXPECT_TRUE(port::RegistryKeyExists(RegistryRoot::LocalMachine, kHostKey));
     }
+    // Two marks at the end, the line being malformed as well: both go.
+    WriteFile(home.path() / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                            "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                            "\"Path\"=hex(2):25,00,49h\"=\"C:\\\\\r\n");
+    port::WriteRegistryString(RegistryRoot::LocalMachine, kHostKey, "Addin Path", "C:\\Addins");
+    EXPECT_TRUE(port::RegistryKeyExists(RegistryRoot::LocalMachine, kHostKey));
+    EXPECT_EQ(RegistryText(home), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                  "\"Path\"=hex(2):25,00,49h\"=\"C:\r\n"
+                                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+                                  "\"Addin Path\"=\"C:\\\\Addins\"\r\n\r\n");
 }
 
 TEST(RegistryWrite, ABrokenFileIsNeverReplaced) {
