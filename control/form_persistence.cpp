@@ -87,6 +87,9 @@ template <typename... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 void WriteFont(Writer& w, const FormFont& font) {
     w.Text(font.name);

@@ -4,7 +4,7 @@ namespace tamsel::gis {
 namespace {
 
 // The length of the UTF-8 sequence at text[i] and its character code; a broken sequence is
-// one byte standing for itself.
+// one byte standing for itself. An overlong form is broken, too: "\xC0\xBD" is no "=".
 std::size_t NextCharacter(std::string_view text, std::size_t i, unsigned& code) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -30,6 +30,11 @@ std::size_t NextCharacter(std::string_view text, std::size_t i, unsigned& code) 
             return 1;
         }
         code = (code << 6) | (next & 0x3Fu);
+    }
+    const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        code = lead;
+        return 1;
     }
     return length;
 }

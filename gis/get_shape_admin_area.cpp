@@ -65,20 +65,12 @@ std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefile
            "\" -sql \"SELECT item_name, aa_key from " + QuotedLayerName(LayerName(shapefilePath)) + "\"\"";
 }
 
-std::vector<std::string> SplitOutputItems(std::string_view output) {
-    // Each CR becomes quote, LF, quote and the whole is quoted: one quoted item per line.
-    std::string text = "\"";
-    for (const char c : output) {
-        if (c == '\n')
-            continue;
-        if (c == '\r')
-            text += "\"\n\"";
-        else
-            text += c;
-    }
-    text += '"';
+namespace {
 
-    std::vector<std::string> items;
+// One line read as a quoted list: the line in double quotes, so that a line without quotes
+// is one item.
+void ReadLineItems(std::string_view line, std::vector<std::string>& items) {
+    const std::string text = "\"" + std::string(line) + "\"";
     std::size_t i = 0;
     const auto skipBlanks = [&] {
         while (i < text.size() && IsBlankOrControl(text[i]))
@@ -108,6 +100,24 @@ std::vector<std::string> SplitOutputItems(std::string_view output) {
         items.push_back(Trim(item));
         skipBlanks();
     }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitOutputItems(std::string_view output) {
+    // LF is dropped and CR ends a line. Each line is read on its own, so that a quote at the
+    // end of one line (an area name in quotes) cannot carry its item over into the next.
+    std::vector<std::string> items;
+    std::string line;
+    for (const char c : output) {
+        if (c == '\r') {
+            ReadLineItems(line, items);
+            line.clear();
+        } else if (c != '\n') {
+            line += c;
+        }
+    }
+    ReadLineItems(line, items);
     return items;
 }
 

@@ -22,7 +22,8 @@ std::string QuotedLayerName(const std::string& layerName);
 std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefilePath);
 
 // The tool's output as trimmed items, one per line: a line holding a double quote is broken
-// at its first lone quote and the rest of it at blanks, as a quoted list reads it.
+// at its first lone quote and the rest of it at blanks, as a quoted list reads it. Each line
+// is read on its own: no item reaches over a line end.
 std::vector<std::string> SplitOutputItems(std::string_view output);
 
 // The value of the first item naming aa_key: the text between its first and second "=",

@@ -1,5 +1,6 @@
 #include "host/hostdb/rtf_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -53,6 +54,11 @@ bool IsSkippedDestination(const std::string& word) {
     return false;
 }
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 struct GroupState {
     bool skip = false;
     int unicodeSkip = 1;  // \ucN: characters that stand in for each \uN
@@ -88,18 +94,41 @@ std::string RtfToPlainText(std::string_view rtf) {
     std::vector<GroupState> stack;
     GroupState state;
     int pendingSkip = 0;  // fallback characters still to pass over after a \uN
+    // A character beyond the BMP comes as two \uN, a high and a low surrogate: the high one
+    // waits here for its partner. A surrogate without one, like any code beyond Unicode, is
+    // the replacement character; UTF-8 has no form for either.
+    char32_t highSurrogate = 0;
 
+    const auto flushSurrogate = [&] {
+        if (highSurrogate != 0)
+            AppendUtf8(out, kReplacement);
+        highSurrogate = 0;
+    };
+    const auto append = [&](char32_t c) {
+        if (highSurrogate != 0 && IsLowSurrogate(c)) {
+            AppendUtf8(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (c - 0xDC00));
+            highSurrogate = 0;
+            return;
+        }
+        flushSurrogate();
+        if (IsHighSurrogate(c))
+            highSurrogate = c;
+        else
+            AppendUtf8(out, IsLowSurrogate(c) || c > 0x10FFFF ? kReplacement : c);
+    };
     const auto emit = [&](char32_t c) {
         if (pendingSkip > 0) {
             --pendingSkip;
             return;
         }
         if (!state.skip)
-            AppendUtf8(out, c);
+            append(c);
     };
     const auto emitText = [&](const char* text) {
-        if (!state.skip)
-            out += text;
+        if (state.skip)
+            return;
+        for (; *text != '\0'; ++text)
+            append(static_cast<unsigned char>(*text));
     };
 
     std::size_t i = 0;
@@ -128,7 +157,13 @@ std::string RtfToPlainText(std::string_view rtf) {
             // Raw bytes above ASCII are kept as they are (the database holds UTF-8).
             if (pendingSkip > 0) {
                 --pendingSkip;
+                // a fallback character written in UTF-8 is passed over whole
+                if (static_cast<unsigned char>(c) >= 0xC0) {
+                    while (i + 1 < rtf.size() && (static_cast<unsigned char>(rtf[i + 1]) & 0xC0) == 0x80)
+                        ++i;
+                }
             } else if (!state.skip) {
+                flushSurrogate();  // a byte is no partner for a waiting surrogate
                 out.push_back(c);
             }
             ++i;
@@ -198,7 +233,7 @@ std::string RtfToPlainText(std::string_view rtf) {
             } else if (word == "uc" && hasParameter) {
                 state.unicodeSkip = static_cast<int>(parameter < 0 ? 0 : parameter);
             } else if (word == "u" && hasParameter) {
-                const long code = parameter < 0 ? parameter + 65536 : parameter;
+                const long code = parameter < 0 ? std::max(0L, parameter + 65536) : parameter;
                 pendingSkip = 0;
                 emit(static_cast<char32_t>(code));
                 pendingSkip = state.unicodeSkip;
@@ -219,9 +254,15 @@ std::string RtfToPlainText(std::string_view rtf) {
             }
             // Every other control word formats and has no text.
         } else {
-            ++i;  // an unknown control symbol
+            // an unknown control symbol, a character written in UTF-8 passed over whole
+            ++i;
+            if (static_cast<unsigned char>(next) >= 0xC0) {
+                while (i < rtf.size() && (static_cast<unsigned char>(rtf[i]) & 0xC0) == 0x80)
+                    ++i;
+            }
         }
     }
+    flushSurrogate();
     return Trim(out);
 }
 

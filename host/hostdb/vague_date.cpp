@@ -55,6 +55,14 @@ std::string Normalized(std::string_view type) {
     return code;
 }
 
+// The date of a bound; none for a bound not given or beyond the calendar, whose arithmetic
+// would overflow.
+std::optional<CivilDate> DateInCalendar(std::optional<long long> dayNumber) {
+    if (!dayNumber || *dayNumber < kFirstDayNumber || *dayNumber > kLastDayNumber)
+        return std::nullopt;
+    return DateFromDayNumber(*dayNumber);
+}
+
 }  // namespace
 
 CivilDate DateFromDayNumber(long long dayNumber) {
@@ -86,8 +94,8 @@ std::optional<std::string> FormatVagueDateDe(std::optional<long long> start, std
     const std::string code = Normalized(type);
     if (code == "U")
         return std::string("unbekannt");
-    const std::optional<CivilDate> from = start ? std::optional(DateFromDayNumber(*start)) : std::nullopt;
-    const std::optional<CivilDate> to = end ? std::optional(DateFromDayNumber(*end)) : std::nullopt;
+    const std::optional<CivilDate> from = DateInCalendar(start);
+    const std::optional<CivilDate> to = DateInCalendar(end);
 
     // Types that need only one bound.
     if (code == "Y-" || code == "C-") {
@@ -128,6 +136,8 @@ std::optional<std::string> FormatVagueDateDe(std::optional<long long> start, std
 }
 
 std::optional<std::string> VagueDatePart(long long dayNumber, std::string_view part) {
+    if (dayNumber < kFirstDayNumber || dayNumber > kLastDayNumber)
+        return std::nullopt;
     const CivilDate date = DateFromDayNumber(dayNumber);
     if (date.year == kYearUnknown)
         return std::nullopt;

@@ -14,7 +14,12 @@ struct CivilDate {
     int day;    // 1..31
 };
 
-// Day 0 is 30 December 1899; 1 January 2000 is 36526.
+// The calendar the host shows runs from 1 January 0001 to 31 December 9999. A day number
+// beyond it is no date: a bound that needs one is as if it were not given.
+constexpr long long kFirstDayNumber = -693593;
+constexpr long long kLastDayNumber = 2958465;
+
+// Day 0 is 30 December 1899; 1 January 2000 is 36526. Defined for the calendar's day numbers.
 CivilDate DateFromDayNumber(long long dayNumber);
 long long DayNumberFromDate(const CivilDate& date);
 

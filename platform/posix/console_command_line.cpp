@@ -25,17 +25,15 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     if (i == line.size())
         return arguments;
 
-    // The program name: quoted up to the next quote, else up to the first blank.
+    // The program name: up to the first blank outside quotes; every quote switches quoting
+    // and is dropped, with no backslash rules.
     std::string program;
-    if (line[i] == '"') {
-        ++i;
-        while (i < line.size() && line[i] != '"')
-            program += line[i++];
-        if (i < line.size())
-            ++i;
-    } else {
-        while (i < line.size() && !IsBlank(line[i]))
-            program += line[i++];
+    bool quotedName = false;
+    for (; i < line.size() && (quotedName || !IsBlank(line[i])); ++i) {
+        if (line[i] == '"')
+            quotedName = !quotedName;
+        else
+            program += line[i];
     }
     arguments.push_back(program);
 

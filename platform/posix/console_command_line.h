@@ -15,8 +15,8 @@ std::string StripInterpreterQuotes(std::string_view command);
 // Splits a command line into the program name and its arguments as the Microsoft C runtime
 // does: blanks and tabs separate; double quotes group; inside quotes "" is one quote;
 // 2n backslashes before a quote give n backslashes and the quote groups, 2n+1 give n and a
-// literal quote; other backslashes are literal. The program name itself ends at its closing
-// quote or at the first blank, with no backslash rules.
+// literal quote; other backslashes are literal. The program name itself ends at the first
+// blank outside quotes, its quotes dropped, with no backslash rules.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 }  // namespace tamsel::posix

@@ -12,6 +12,7 @@
 // first one counts, as on Windows.
 #include "platform/ports/ini.h"
 #include "platform/ports/text.h"
+#include "platform/posix/ini_text.h"
 #include "platform/posix/paths.h"
 
 #include <cstddef>
@@ -76,7 +77,7 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DecodeFile(const std::string& bytes) {
+std::string DecodeFile(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         std::u16string units((bytes.size() - 2) / 2, u'\0');
         for (std::size_t k = 0; k < units.size(); ++k) {
@@ -86,10 +87,11 @@ std::string DecodeFile(const std::string& bytes) {
         }
         return Utf16ToUtf8(units);
     }
+    // Marked as UTF-8: a broken sequence becomes the replacement character, as Windows reads it.
     if (bytes.starts_with("\xEF\xBB\xBF"))
-        return bytes.substr(3);
+        return Utf16ToUtf8(Utf8ToUtf16(bytes.substr(3)));
     if (IsValidUtf8(bytes))
-        return bytes;
+        return std::string(bytes);
     return AnsiToUtf8(bytes);
 }
 
@@ -191,6 +193,18 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 }
 
 }  // namespace
+}  // namespace tamsel::port
+
+namespace tamsel::posix {
+
+std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::string_view section,
+                                            std::string_view key) {
+    return port::FindValue(port::DecodeFile(fileBytes), section, key);
+}
+
+}  // namespace tamsel::posix
+
+namespace tamsel::port {
 
 std::string ReadPrivateProfileString(const std::string& section, const std::string& key,
                                      const std::string& defaultValue, const std::string& filePath) {
@@ -201,7 +215,7 @@ std::string ReadPrivateProfileString(const std::string& section, const std::stri
     const std::optional<std::string> bytes = ReadWholeFile(posix::MapPath(filePath));
     if (!bytes)
         return fallback;
-    return FindValue(DecodeFile(*bytes), section, key).value_or(fallback);
+    return posix::FindProfileValue(*bytes, section, key).value_or(fallback);
 }
 
 }  // namespace tamsel::port

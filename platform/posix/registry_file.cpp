@@ -183,9 +183,24 @@ void RegistryFile::EnsureHeader() {
 }
 
 void RegistryFile::InsertLine(std::size_t at, Line line) {
-    // The line before must end, or the new one would join it.
-    if (at > 0 && !EndsLine(lines_[at - 1].raw))
-        lines_[at - 1].raw += newLine_;
+    // The line before must end, or the new one would join it. The last line of a file can
+    // still hold hexadecimal data ending in the continuation mark "\", which would take the
+    // new line as its next part; the marks go, the data stay the same.
+    if (at > 0) {
+        std::string& before = lines_[at - 1].raw;
+        if (ContinuesHex(Content(before))) {
+            std::string_view content = Content(before);
+            const std::string lineEnd = before.substr(content.size());
+            while (ContinuesHex(content)) {
+                while (content.back() == ' ' || content.back() == '\t')
+                    content.remove_suffix(1);
+                content.remove_suffix(1);  // the "\"
+            }
+            before = std::string(content) + lineEnd;
+        }
+        if (!EndsLine(before))
+            before += newLine_;
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 

@@ -93,6 +93,9 @@ std::vector<std::pair<std::string, std::string>> SplitPairs(const std::string& t
 }  // namespace
 
 ConnectionSettings ParseConnectionString(const std::string& connectionString) {
+    // A path would end at a zero byte and name another file than the one written.
+    if (connectionString.find('\0') != std::string::npos)
+        throw db::DatabaseError("Invalid connection string: it holds a zero byte");
     ConnectionSettings settings;
     bool provider = false;
     for (const auto& [name, value] : SplitPairs(connectionString)) {

@@ -197,7 +197,8 @@ public:
 TEST(QuirletVirtualTable, SlotsFollowTheDescriptionAfterIDispatch) {
     SlotProbe probe;
     void* const* table = nullptr;
-    std::memcpy(&table, static_cast<IQuirlet_V2*>(&probe), sizeof table);
+    // The object's first word is its virtual-table pointer.
+    std::memcpy(&table, static_cast<const void*>(static_cast<IQuirlet_V2*>(&probe)), sizeof table);
     const auto methods = control::QuirletVtableMethods();
     ASSERT_EQ(methods.size(), 55u);
     std::uint64_t scratch[4] = {};

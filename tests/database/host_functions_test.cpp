@@ -58,6 +58,12 @@ TEST(VagueDates, GermanDisplayOfEveryType) {
         {"NULL", n(Day(2013, 6, 5)), "D", "NULL"},
         {n(Day(2013, 6, 5)), n(Day(2013, 6, 5)), "X", "NULL"},
         {n(Day(2013, 6, 5)), n(Day(2013, 6, 5)), "NULL", "NULL"},
+        // A day number beyond 1 January 0001 to 31 December 9999 is no date.
+        {n(Day(1, 1, 1)), n(Day(9999, 12, 31)), "DD", "01.01.1 - 31.12.9999"},
+        {n(Day(2013, 6, 5)), "8070450532247961033", "DD", "NULL"},
+        {"-9223372036854775808", "NULL", "Y-", "NULL"},
+        {n(Day(1987, 1, 1)), "9223372036854775807", "Y-", "ab 1987"},
+        {n(Day(1, 1, 1) - 1), n(Day(2013, 6, 5)), "D", "NULL"},
     };
     for (const Case& c : cases) {
         const std::string type = c.type == "NULL" ? "NULL" : "'" + c.type + "'";
@@ -75,13 +81,16 @@ TEST(VagueDates, DateParts) {
         "SELECT ufn_DeZGetVagueDatePart(" + day + ", 'Y'), ufn_DeZGetVagueDatePart(" + day + ", 'M'), "
         "ufn_DeZGetVagueDatePart(" + day + ", 'D'), ufn_DeZGetVagueDatePart(NULL, 'Y'), "
         "ufn_DeZGetVagueDatePart(" + day + ", 'Q'), ufn_DeZGetVagueDatePart(" + std::to_string(Day(9999, 5, 1)) +
-        ", 'Y')");
+        ", 'Y'), ufn_DeZGetVagueDatePart(9223372036854775807, 'Y'), ufn_DeZGetVagueDatePart(" +
+        std::to_string(Day(9999, 12, 31) + 1) + ", 'M')");
     EXPECT_EQ(row[0].Text(), "2013");
     EXPECT_EQ(row[1].Text(), "06");
     EXPECT_EQ(row[2].Text(), "05");
     EXPECT_TRUE(row[3].IsNull());
     EXPECT_TRUE(row[4].IsNull());
     EXPECT_TRUE(row[5].IsNull()) << "a date without a year has no year";
+    EXPECT_TRUE(row[6].IsNull()) << "beyond the calendar";
+    EXPECT_TRUE(row[7].IsNull()) << "beyond the calendar";
 }
 
 TEST(RtfToPlaintext, PlainTextOfSimpleRtf) {
@@ -98,6 +107,14 @@ TEST(RtfToPlaintext, PlainTextOfSimpleRtf) {
          "Straße und Grüße {x} a\\b\tc"},
         {R"({\rtf1\ansi \'80 \'96 \emdash  \ldblquote x\rdblquote })", "€ – — “x”"},
         {"{\\rtf1\\ansi   \\par  \\par }", ""},
+        // Beyond the BMP: a surrogate pair is one character; a lone surrogate, or a code
+        // beyond Unicode, is the replacement character.
+        {R"({\rtf1\uc1 K\u-10179?\u-9186?fer})", "K\U0001F41Efer"},
+        {R"({\rtf1\uc1 a\u-10179?b\u-8704?c\u9999999?d\u-10179?})", "a\uFFFDb\uFFFDc\uFFFDd\uFFFD"},
+        // A fallback character in UTF-8 is passed over whole.
+        {"{\\rtf1\\uc1 Gr\\u252\xC3\xBC\\u223\xC3\x9F\x65}", "Grüße"},
+        // So is a character in UTF-8 after a backslash, an unknown control symbol.
+        {"{\\rtf1 a\\\xC3\xA7\x62}", "ab"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hostdb::RtfToPlainText(c.rtf), c.text) << c.rtf;
@@ -153,8 +170,7 @@ TEST(HostFunctions, SampleDetailsKeepTheProceduresColumnOrder) {
     const db::Row row =
         connection->QueryFirstRow("select * from usp_SampleDetails_Get where Sample_Key = 'TAMSEL0000000003'");
     ASSERT_EQ(row.size(), 17u);
-    const char* expected[] = {"TAMSEL0000000003", "TAMSEL0000000003", "Rotes Moor", "Rotes Moor",
-                              std::to_string(Day(2013, 6, 1)).c_str()};
+    const char* expected[] = {"TAMSEL0000000003", "TAMSEL0000000003", "Rotes Moor", "Rotes Moor"};
     EXPECT_EQ(row[0].Text(), expected[0]);
     EXPECT_EQ(row[1].Text(), expected[1]);
     EXPECT_EQ(row[2].Text(), expected[2]);
@@ -208,8 +224,17 @@ TEST(HostKeys, NewKeysFollowTheSiteIdAndSkipTakenKeys) {
 }
 
 // The functions are the database's own: the sqlite3 shell loads them from the module.
+// GCC names an AddressSanitizer build with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMSEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMSEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(HostFunctions, WorkFromTheSqliteShell) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TAMSEL_ADDRESS_SANITIZER
     // An instrumented extension cannot load into the uninstrumented shell; the plain build runs this.
     GTEST_SKIP() << "the sqlite3 shell cannot load an AddressSanitizer build of the extension";
 #endif

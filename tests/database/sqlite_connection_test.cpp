@@ -42,6 +42,9 @@ TEST(ConnectionString, RefusesWhatIsNotTheSqliteForm) {
                              "Provider=SQLite;Data Source=\"/a.db", "Provider=SQLite;garbage"}) {
         EXPECT_THROW(sqlite::ParseConnectionString(text), db::DatabaseError) << text;
     }
+    // A zero byte would end the path early: the file opened would be another one.
+    EXPECT_THROW(sqlite::ParseConnectionString(std::string("Provider=SQLite;Data Source=/a.db\0/b.db", 39)),
+                 db::DatabaseError);
 }
 
 // The host stand-in's own connection string works wherever its home lies.

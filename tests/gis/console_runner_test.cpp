@@ -41,6 +41,10 @@ TEST(CommandLine, SplitsAsTheWindowsRuntimeDoes) {
         {R"(p x&y $HOME; `ls` |more)", {"p", "x&y", "$HOME;", "`ls`", "|more"}},
         {R"(p "unclosed b)", {"p", "unclosed b"}},
         {R"(pro\g "x")", {R"(pro\g)", "x"}},
+        // Quotes anywhere in the program name switch quoting and are dropped.
+        {R"(C:\Program" "Files\x.exe arg)", {R"(C:\Program Files\x.exe)", "arg"}},
+        {R"("C:\a b"\x.exe arg)", {R"(C:\a b\x.exe)", "arg"}},
+        {R"(p\"a b)", {R"(p\a b)"}},
         {"", {}},
     };
     for (const auto& c : cases)

@@ -38,6 +38,8 @@ TEST(ExtractField, CutsTheNumberedFieldAtAnySeparatorOfTheSet) {
         {2, "  aa_key (String) = A=B", "=", " A"},
         {3, "a;b,c;d", ";,", "c"},
         {2, "x\xC3\xA4y\xC3\xA4z", "\xE4", "y"},  // ä (code 228) is in the set: it separates
+        {2, "a\xC0\xBD" "b=c", "=", "c"},       // an overlong "=" is no separator
+        {1, "a\xC0\xBD" "b=c", "=\xC0", "a"},  // but its first byte stands for itself
         {1, "x\xE2\x82\xACy", "\x80", "x\xE2\x82\xACy"},  // € (code 8364) never separates
         {1, "x\xC3\xA4y", "\xC3", "x\xC3\xA4y"},  // a byte of a UTF-8 sequence is no character
     };
@@ -179,6 +181,9 @@ TEST(AdminAreaQuery, SplitsTheOutputIntoTrimmedItemsAsAQuotedListReadsIt) {
         {"  aa_key (String) = K1\r\n", {"aa_key (String) = K1", ""}},
         {"x \"\"y\"\" z", {"x \"y\" z"}},
         {"no line end", {"no line end"}},
+        // a quote at the end of a line closes nothing in the next one
+        {"a\"\r\nb", {"a\"", "b"}},
+        {"a\" \r\nb c", {"a", "", "b c"}},
     };
     for (const auto& [output, items] : cases)
         EXPECT_EQ(SplitOutputItems(output), items) << output;
@@ -204,6 +209,9 @@ TEST(AdminAreaQuery, FindsTheKeyOfTheFirstFeatureInTheToolsOutput) {
         {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = (null)\r\n", "(null)"},
         {"OGRFeature(g):0\r\n  item_name (String) = Dorf \"am\" See\r\n  aa_key (String) = K'1\r\n", "K'1"},
         {"OGRFeature(g):0\r\n  aa_key (String) = A=B\r\n", "A"},
+        // an area name ending in a quote leaves the key line as it is
+        {"OGRFeature(g):0\r\n  item_name (String) = Gemeinde \"Am See\"\r\n  aa_key (String) = K2\r\n", "K2"},
+        {"OGRFeature(g):0\r\n  item_name (String) = Dorf \"\r\n  aa_key (String) = K3\r\n", "K3"},
         // a quote inside the value ends the line's item at it, as the list reading does
         {"OGRFeature(g):0\r\n  aa_key (String) = AB\"C\r\n", "AB"},
     };

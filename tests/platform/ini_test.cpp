@@ -56,6 +56,8 @@ const IniCase kCases[] = {
     {"trailing blanks of the default go", "", "A", "Key", "QQQ  ", "QQQ"},
     {"UTF-8 text", "[A]\r\nKey=Gemeindegrenzen Süd €\r\n", "A", "Key", "", "Gemeindegrenzen Süd €"},
     {"UTF-8 with byte-order mark", "\xEF\xBB\xBF[A]\r\nKey=Straße\r\n", "A", "Key", "", "Straße"},
+    {"a broken byte after the UTF-8 byte-order mark", "\xEF\xBB\xBF[A]\r\nKey=Gew\xC3\xA4\xFFsser\r\n", "A", "Key", "",
+     "Gewä\uFFFDsser"},
     {"Windows-1252 text", "[A]\r\nKey=Gemeindegrenzen S\xFC" "d \x80 Stra\xDF" "e\r\n", "A", "Key", "",
      "Gemeindegrenzen Süd € Straße"},
     {"Windows-1252 section name", "[Geb\xE4ude]\r\nKey=v\r\n", "GEBÄUDE", "Key", "", "v"},

@@ -410,6 +410,43 @@ TEST(RegistryWrite, ALineBreakInTheDataCannotAddKeys) {
     EXPECT_FALSE(port::RegistryKeyExists(RegistryRoot::LocalMachine, "Y"));
 }
 
+TEST(RegistryWrite, DataCutOffAfterAContinuationMarkCannotSwallowWhatIsWritten) {
+    ScopedHome home;
+    // The file ends inside hexadecimal data: its last line ends in the continuation mark.
+    for (const std::string lineEnd : {"", "\r\n"}) {
+        WriteFile(home.path() / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                                "\"Names\"=hex(7):61,00,00,00,62,00,00,00,00,00, \\" + lineEnd);
+        port::WriteRegistryString(RegistryRoot::CurrentUser, "Environment", "Added", "1");
+        port::WriteRegistryString(RegistryRoot::LocalMachine, kHostKey, "Addin Path", "C:\\Addins");
+        EXPECT_EQ(RegistryText(home), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                      "\"Names\"=hex(7):61,00,00,00,62,00,00,00,00,00, \r\n"
+                                      "\"Added\"=\"1\"\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+                                      "\"Addin Path\"=\"C:\\\\Addins\"\r\n\r\n")
+            << "line end " << lineEnd.size();
+        const auto names = port::ReadRegistryValue(RegistryRoot::CurrentUser, "Environment", "Names");
+        ASSERT_TRUE(names.has_value());
+        EXPECT_EQ(names->text, "a\nb");
+        const auto added = port::ReadRegistryValue(RegistryRoot::CurrentUser, "Environment", "Added");
+        ASSERT_TRUE(added.has_value());
+        EXPECT_EQ(added->text, "1");
+        EXPECT_TRUE(port::RegistryKeyExists(RegistryRoot::LocalMachine, kHostKey));
+    }
+    // Two marks at the end, the line being malformed as well: both go.
+    WriteFile(home.path() / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                            "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                            "\"Path\"=hex(2):25,00,49h\"=\"C:\\\\\r\n");
+    port::WriteRegistryString(RegistryRoot::LocalMachine, kHostKey, "Addin Path", "C:\\Addins");
+    EXPECT_TRUE(port::RegistryKeyExists(RegistryRoot::LocalMachine, kHostKey));
+    EXPECT_EQ(RegistryText(home), "Windows Registry Editor Version 5.00\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\Environment]\r\n"
+                                  "\"Path\"=hex(2):25,00,49h\"=\"C:\r\n"
+                                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+                                  "\"Addin Path\"=\"C:\\\\Addins\"\r\n\r\n");
+}
+
 TEST(RegistryWrite, ABrokenFileIsNeverReplaced) {
     ScopedHome home;
     fs::create_directories(home.path() / "registry.reg");  // something that cannot be read as a file

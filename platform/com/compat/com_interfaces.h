@@ -7,6 +7,12 @@ struct IUnknown;
 struct IDispatch;
 struct ITypeInfo;
 
+// A record in a VARIANT; declared outside it, as an anonymous union holds no types.
+struct BRECORD {
+    void* pvRecord;
+    void* pRecInfo;
+};
+
 struct VARIANT {
     VARTYPE vt;
     WORD wReserved1;
@@ -30,10 +36,7 @@ struct VARIANT {
         VARIANT* pvarVal;
         void* byref;
         std::int64_t llVal;
-        struct {
-            void* pvRecord;
-            void* pRecInfo;
-        } brecVal;
+        BRECORD brecVal;
     };
 };
 using VARIANTARG = VARIANT;

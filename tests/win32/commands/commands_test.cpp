@@ -127,6 +127,10 @@ protected:
         control_.reset();
         CoFreeUnusedLibraries();
         CoUninitialize();
+        // The settings file sits beside every test program of this folder: the suites that
+        // run after this one expect none.
+        std::error_code ignored;
+        fs::remove_all(ProgramFolder() / "ADDINS", ignored);
     }
 
     void UseConnectionString(const std::string& connectionString) {

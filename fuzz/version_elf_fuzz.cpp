@@ -1,0 +1,12 @@
+// The version reader of ELF objects: the input is the file.
+#include "fuzz/version_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string image(reinterpret_cast<const char*>(data), size);
+    if (!image.starts_with("\x7F" "ELF"))
+        return 0;
+    const tamsel::fuzz::MemoryFile file(image);
+    const tamsel::posix::ImageFile reader(file.Path());
+    tamsel::fuzz::CheckFoundBlock(image, tamsel::posix::FindElfVersionBlock(reader), file.Path());
+    return 0;
+}
