@@ -5,7 +5,7 @@
 
 #include "platform/posix/console_command_line.h"
 #include "platform/posix/console_program.h"
-#include "platform/posix/console_text.h"
+#include "platform/console/console_text.h"
 #include "platform/posix/paths.h"
 #include "platform/posix/unique_fd.h"
 
@@ -169,7 +169,7 @@ std::string RunConsoleCommand(const std::string& command, const std::string& wor
 
     std::string result;
     LineEnds lineEnds;
-    posix::ConsoleDecoder decoder;
+    console::ConsoleDecoder decoder;
     char buffer[kChunkSize + 1];
     while (true) {
         const ssize_t count = ::read(readEnd.get(), buffer, kChunkSize);

@@ -1,7 +1,7 @@
 // The console tool runner: "cmd.exe /C" and the command, with a hidden window, both output
 // streams in one pipe, read to its end before the wait so that no output fills it up.
+#include "platform/console/console_text.h"
 #include "platform/ports/console.h"
-#include "platform/ports/text.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -51,13 +51,18 @@ std::string RunConsoleCommand(const std::string& command, const std::string& wor
     const win32::UniqueHandle process(started.hProcess);
     const win32::UniqueHandle thread(started.hThread);
 
+    // The GDAL tools print UTF-8 here too: read chunk by chunk in the ANSI code page, a name
+    // such as "Neumünster" would come back garbled, and a character cut by a chunk's end
+    // would come back as two wrong ones.
+    console::ConsoleDecoder decoder;
     char buffer[kChunkSize + 1];
     DWORD count = 0;
     while (::ReadFile(readEnd.get(), buffer, kChunkSize, &count, nullptr) && count > 0) {
-        // Each chunk is taken up to its first zero byte and converted by itself.
+        // Each chunk is taken up to its first zero byte.
         buffer[count] = '\0';
-        result += AnsiToUtf8(std::string_view(buffer, std::strlen(buffer)));
+        result += decoder.Decode(std::string_view(buffer, std::strlen(buffer)));
     }
+    result += decoder.Finish();
     ::WaitForSingleObject(process.get(), INFINITE);
     return result;
 }

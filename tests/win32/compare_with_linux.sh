@@ -5,7 +5,7 @@
 #   compare_with_linux.sh OUTPUT_DIR LINUX_BIN_DIR CASE...
 # OUTPUT_DIR/CASE holds what the Wine run left: initial.sqlite (the database before the first
 # click; missing when the host named no reachable database), Tamsel.ini, lines.txt (steps and message lines), rows.txt (query and the hexadecimal of its UTF-8 value) and
-# reports/ (C:\Daten). The Linux run is tamsel-host on a home made from the same files.
+# reports/ (C:\Daten) and, for a case that read them, GIS/ (C:\GIS: raster, shapefiles). The Linux run is tamsel-host on a home made from the same files.
 set -euo pipefail
 output=$1
 linux=$2
@@ -31,6 +31,7 @@ for case in "$@"; do
   # Without initial.sqlite the host's connection string named no reachable database.
   [ -f "$from/initial.sqlite" ] && cp "$from/initial.sqlite" "$home/recorder.sqlite"
   cp "$from/Tamsel.ini" "$home/ADDINS/Tamsel.ini"
+  [ -d "$from/GIS" ] && cp -r "$from/GIS" "$home/drive_c/GIS"
   printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"Addin Path"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Dorset Software\\Recorder 6\\Settings]\r\n"Report Path"="C:\\\\Daten\\\\"\r\n' \
     "$linux/" > "$home/registry.reg"
   printf '[Shell]\r\nOpener=print\r\n' > "$home/tamsel-host.ini"

@@ -75,10 +75,20 @@ TEST(Win32ConsoleRunner, AProgramThatPrintsNothingGivesNothing) {
     EXPECT_EQ(RunConsoleCommand(Quoted(Child() + " sleep:300"), "C:\\"), "");
 }
 
+// Bytes that are no UTF-8 are read in the ANSI code page, as the command interpreter means them.
 TEST(Win32ConsoleRunner, OutputIsDecodedFromTheAnsiCodePage) {
     if (::GetACP() != 1252)
         GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not Windows-1252";
-    EXPECT_EQ(RunConsoleCommand(Quoted(Child() + " ansi"), "C:\\"), "ÄÖÜß€");
+    EXPECT_EQ(RunConsoleCommand(Quoted(Child() + " ansi"), "C:\\"), "ÄÖÜß €");
+}
+
+// The GDAL tools print UTF-8 on Windows too: it is taken as such, also where a character is cut
+// by the end of a chunk, and bytes beside it that are no UTF-8 still come from the code page.
+TEST(Win32ConsoleRunner, Utf8OutputIsReadWholeAcrossChunks) {
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not Windows-1252";
+    EXPECT_EQ(RunConsoleCommand(Quoted(Child() + " utf8"), "C:\\"),
+              std::string(254, 'x') + "ünster\r\nNeumünster €\r\nMünster\r\n");
 }
 
 // Each chunk is taken up to its first zero byte.

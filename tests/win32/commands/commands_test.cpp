@@ -38,6 +38,8 @@ constexpr const char* kSample = "TAMSEL0000000001";
 constexpr const char* kSampleWithoutAreas = "TAMSEL0000000004";
 constexpr const char* kSurvey = "TAMSEL0000000003";
 constexpr const char* kUserKey = "TAMSEL0000000001";
+// Where the test wine_gis_data put the demo's raster, shapefiles and settings file.
+const fs::path kGisFolder = L"C:\\GIS";
 
 std::wstring Wide(const std::string& text) {
     const std::u16string wide = port::Utf8ToUtf16(text);
@@ -182,6 +184,8 @@ protected:
             rows << sql << '\n' << Value("SELECT hex(CAST((" + sql + ") AS TEXT))") << '\n';
         if (fs::exists(reports_))
             fs::copy(reports_, out / "reports", fs::copy_options::recursive);
+        if (keepGis_)
+            fs::copy(kGisFolder, out / "GIS", fs::copy_options::recursive);
     }
 
     static RegisteredModule* module_;
@@ -190,6 +194,7 @@ protected:
     std::string database_;
     std::string initial_;  // the database file before the first click
     bool reachable_ = true;  // whether the host's connection string names that file
+    bool keepGis_ = false;   // whether the case read the raster and shapefiles of C:\GIS
     fs::path reports_;
     fs::path opened_;
     com::ComPtr<IHostFormAddin> control_;
@@ -257,7 +262,7 @@ TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
 // With the demo's raster and shapefiles in C:\GIS and the GDAL tools (stand-ins that run the
 // Linux tools) first on the PATH, as a Windows GDAL install would put them.
 TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
-    const fs::path settings = L"C:\\GIS\\Tamsel.ini";
+    const fs::path settings = kGisFolder / "Tamsel.ini";
     ASSERT_TRUE(fs::exists(settings)) << "the demo GIS data are made by the test wine_gis_data";
     fs::copy_file(settings, ProgramFolder() / "ADDINS" / "Tamsel.ini", fs::copy_options::overwrite_existing);
     wchar_t path[32767];
@@ -271,6 +276,7 @@ TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
     Select("SAMPLE", kSampleWithoutAreas);
     Click("SpeedButton7");
     SetEnvironmentVariableW(L"PATH", saved.c_str());
+    keepGis_ = true;
     Keep("gis", {"SELECT group_concat(SAMPLE_KEY || '=' || DATA || '/' || COALESCE(ACCURACY, 'NULL') || '/' || "
                  "ENTERED_BY, ',') FROM SAMPLE_DATA",
                  "SELECT group_concat(SAMPLE_KEY || '=' || ADMIN_AREA_KEY || '/' || ENTERED_BY, ',') FROM SAMPLE_ADMIN_AREAS"});

@@ -85,7 +85,12 @@ int main(int argc, char** argv) {
                 }
             }
         } else if (name == "ansi") {
-            Write(STD_OUTPUT_HANDLE, "\xC4\xD6\xDC\xDF\x80");
+            Write(STD_OUTPUT_HANDLE, "\xC4\xD6\xDC\xDF \x80");
+        } else if (name == "utf8") {
+            // As GDAL prints an attribute value; the first "\xC3\xBC" is cut by the end of the
+            // runner's first chunk of 255 bytes. Then UTF-8 and Windows-1252 in turn.
+            Write(STD_OUTPUT_HANDLE, std::string(254, 'x') + "\xC3\xBCnster\r\n" +
+                                         "Neum\xC3\xBCnster \xE2\x82\xAC\r\nM\xFCnster\r\n");
         } else if (name == "zero") {
             Write(STD_OUTPUT_HANDLE, std::string("ab\0cd", 5));
         } else if (name == "sleep") {

@@ -1,7 +1,8 @@
 // A Windows console program that stands in for a GDAL tool of the same name (gdalinfo.exe,
 // gdallocationinfo.exe, ogrinfo.exe) under Wine, where no Windows build of GDAL exists: it runs
-// the Linux tool with its arguments and hands on the tool's output, byte for byte, and its exit
-// code. For the tests only.
+// the Linux tool with its arguments and hands on the tool's output and its exit code. The output
+// comes as a Windows build of the tool prints it: the C runtime's text mode writes every LF as
+// CR LF; all other bytes pass unchanged. For the tests only.
 //
 // Wine starts a Linux program when asked to create a process from an ELF file, but gives no
 // process handle to wait on and cannot connect a Windows pipe to it. So the bridge writes a
@@ -165,7 +166,19 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
         throw std::runtime_error("cannot write the script for the Linux tool");
 }
 
-// Bytes to a standard handle as they are: no text mode, no CR before LF.
+// Output as a Windows program's C runtime writes it to a stream in text mode: CR before each LF.
+std::string TextMode(const std::string& bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    for (const char c : bytes) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+// Bytes to a standard handle as they are.
 void Pass(DWORD standardHandle, const std::string& bytes) {
     const HANDLE handle = ::GetStdHandle(standardHandle);
     std::size_t done = 0;
@@ -277,8 +290,8 @@ int Bridge(int argc, wchar_t** argv) {
     while (!(codeText = ReadWholeFile(folder.File(L"code"))))
         ::Sleep(10);
 
-    Pass(STD_OUTPUT_HANDLE, ReadWholeFile(folder.File(L"stdout")).value_or(""));
-    Pass(STD_ERROR_HANDLE, ReadWholeFile(folder.File(L"stderr")).value_or(""));
+    Pass(STD_OUTPUT_HANDLE, TextMode(ReadWholeFile(folder.File(L"stdout")).value_or("")));
+    Pass(STD_ERROR_HANDLE, TextMode(ReadWholeFile(folder.File(L"stderr")).value_or("")));
     return std::atoi(codeText->c_str());
 }
 

@@ -41,7 +41,8 @@ ogr2ogr -f "ESRI Shapefile" -a_srs EPSG:4326 -oo KEEP_GEOM_COLUMNS=NO -lco ENCOD
 
 lon=8.6234
 lat=49.8712
-# expected NAME TOOL ARGS...: standard output, then standard error, as the stand-in hands them on.
+# expected NAME TOOL ARGS...: standard output, then standard error, as the stand-in hands them on
+# (each LF as CR LF, as a Windows build of the tool writes its lines).
 expected() {
     name=$1
     shift
@@ -49,7 +50,7 @@ expected() {
     "$@" </dev/null >"$work/expected/$name.out" 2>"$work/expected/$name.err"
     echo $? >"$work/expected/$name.code"
     set -e
-    cat "$work/expected/$name.out" "$work/expected/$name.err" >"$work/expected/$name.txt"
+    cat "$work/expected/$name.out" "$work/expected/$name.err" | sed -z 's/\n/\r\n/g' >"$work/expected/$name.txt"
 }
 expected gdallocationinfo gdallocationinfo -valonly -wgs84 "$raster" "$lon" "$lat"
 expected ogrinfo ogrinfo -ro -q -geom=NO -spat "$lon" "$lat" "${lon}1" "${lat}1" "$shapefile" \

@@ -1,8 +1,8 @@
-#include "platform/posix/console_text.h"
+#include "platform/console/console_text.h"
 
 #include "platform/ports/text.h"
 
-namespace tamsel::posix {
+namespace tamsel::console {
 namespace {
 
 enum class Sequence { Valid, Invalid, Incomplete };
@@ -81,4 +81,4 @@ std::string ConsoleDecoder::Finish() {
     return text;
 }
 
-}  // namespace tamsel::posix
+}  // namespace tamsel::console
