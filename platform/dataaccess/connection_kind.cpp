@@ -94,4 +94,22 @@ DataAccess ChooseDataAccess(std::string_view connectionString) {
     return odbc && !provider ? DataAccess::Odbc : DataAccess::Ado;
 }
 
+std::string WithSqliteLockTimeout(std::string_view connectionString, int milliseconds) {
+    bool sqliteDriver = false;
+    bool timeout = false;
+    for (const ConnectionAttribute& attribute : ParseConnectionAttributes(connectionString)) {
+        if (attribute.name == "driver")
+            sqliteDriver = Lower(attribute.value).find("sqlite") != std::string::npos;
+        timeout = timeout || attribute.name == "timeout";
+    }
+    std::string result(connectionString);
+    if (!sqliteDriver || timeout)
+        return result;
+    while (!result.empty() && std::isspace(static_cast<unsigned char>(result.back())))
+        result.pop_back();
+    if (!result.empty() && result.back() != ';')
+        result += ';';
+    return result + "Timeout=" + std::to_string(milliseconds);
+}
+
 }  // namespace tamsel::dataaccess

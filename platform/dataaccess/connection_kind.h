@@ -27,4 +27,11 @@ enum class DataAccess { Ado, Odbc };
 // (ADO itself turns a string without a provider to its ODBC provider).
 DataAccess ChooseDataAccess(std::string_view connectionString);
 
+// The ODBC string with "Timeout=" milliseconds added when its "Driver" is a SQLite driver
+// and it sets no "Timeout" of its own; any other string unchanged. The SQLite ODBC driver
+// waits that long for another writer's lock (100 s unless told), and its wait replaces the
+// connection's PRAGMA busy_timeout: without this, a database another user keeps locked
+// would hold the user's window for that long. A data source's own setting is left alone.
+std::string WithSqliteLockTimeout(std::string_view connectionString, int milliseconds);
+
 }  // namespace tamsel::dataaccess

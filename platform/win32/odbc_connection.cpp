@@ -2,6 +2,7 @@
 
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/dataaccess/connection_kind.h"
 #include "platform/dataaccess/sql_batch.h"
 #include "platform/dataaccess/value_text.h"
 #include "platform/ports/text.h"
@@ -27,9 +28,9 @@ constexpr const char* kNoCurrentRow =
     "requires a current record.";
 constexpr const char* kNoRowSet = "Operation is not allowed when the object is closed.";
 
-// Waiting this long for another SQLite writer before a statement fails as locked, as the
-// embedded SQLite layer waits.
-constexpr const char* kSqliteBusyTimeout = "PRAGMA busy_timeout = 300";
+// Waiting this long (ms) for another SQLite writer before a statement fails as locked, as the
+// embedded SQLite layer waits. The SQLite ODBC driver takes it from the connection string.
+constexpr int kSqliteLockTimeout = 300;
 
 std::u16string Wide(std::string_view text) { return port::Utf8ToUtf16(text); }
 SQLWCHAR* Sql(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
@@ -340,7 +341,7 @@ std::unique_ptr<db::Connection> OpenOdbcConnection(const std::string& connection
     Check(SQLAllocHandle(SQL_HANDLE_DBC, environment.get(), connection.put()), SQL_HANDLE_ENV, environment.get(),
           "Cannot make a connection");
 
-    std::u16string text = Wide(connectionString);
+    std::u16string text = Wide(dataaccess::WithSqliteLockTimeout(connectionString, kSqliteLockTimeout));
     SQLSMALLINT completedLength = 0;
     // No window and no prompt: a string that does not suffice fails instead of asking the user.
     Check(SQLDriverConnectW(connection.get(), nullptr, Sql(text), static_cast<SQLSMALLINT>(text.size()), nullptr, 0,
@@ -352,10 +353,9 @@ std::unique_ptr<db::Connection> OpenOdbcConnection(const std::string& connection
     auto opened = std::make_unique<OdbcConnection>(std::move(environment), std::move(connection), dialect);
     if (dialect == db::Dialect::SQLite) {
         // As the embedded SQLite layer opens: the file must be a database, references are
-        // enforced, a commit is on disk when it returns, a short wait for another writer.
+        // enforced, a commit is on disk when it returns.
         opened->QueryFirstRow("SELECT count(*) FROM sqlite_master");
         opened->Execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
-        opened->Execute(kSqliteBusyTimeout);
     }
     return opened;
 }

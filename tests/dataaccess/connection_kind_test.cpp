@@ -32,6 +32,26 @@ TEST(DataAccessChoice, ProviderMeansAdoDriverOrDsnMeansOdbc) {
         EXPECT_EQ(ChooseDataAccess(c.connectionString), c.expected) << c.connectionString;
 }
 
+// The SQLite ODBC driver's lock wait, short as the embedded layer's, unless the string or its
+// data source sets one; strings of other drivers and providers stay as they are.
+TEST(SqliteLockTimeout, AddedOnlyForASqliteDriverWithoutOne) {
+    struct Case {
+        const char* connectionString;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Driver=/usr/lib/odbc/libsqlite3odbc.so;Database=/d/h.db", "Driver=/usr/lib/odbc/libsqlite3odbc.so;Database=/d/h.db;Timeout=300"},
+        {"DRIVER={SQLite3 ODBC Driver};Database=C:\\h.db;  ", "DRIVER={SQLite3 ODBC Driver};Database=C:\\h.db;Timeout=300"},
+        {"Driver={SQLite3 ODBC Driver};Database=h.db;", "Driver={SQLite3 ODBC Driver};Database=h.db;Timeout=300"},
+        {"Driver={SQLite3 ODBC Driver};timeout=5000;Database=h.db", "Driver={SQLite3 ODBC Driver};timeout=5000;Database=h.db"},
+        {"Driver={ODBC Driver 17 for SQL Server};Server=db;Database=nbn", "Driver={ODBC Driver 17 for SQL Server};Server=db;Database=nbn"},
+        {"DSN=recorder-sqlite", "DSN=recorder-sqlite"},
+        {"Provider=SQLOLEDB;Data Source=db;Initial Catalog=sqlite", "Provider=SQLOLEDB;Data Source=db;Initial Catalog=sqlite"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithSqliteLockTimeout(c.connectionString, 300), c.expected) << c.connectionString;
+}
+
 TEST(ConnectionAttributes, BracesAndQuotesHoldSemicolons) {
     const auto attributes =
         ParseConnectionAttributes("Driver={SQL Server};PWD={a;b}}c};Extended Properties=\"x;\"\"y\"\"\"; Data Source = 'it''s' ;");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,27 @@ TEST_F(OdbcSqlite, FailuresAreDatabaseErrorsWithTheDriversText) {
     EXPECT_THROW(connection->Execute("UPDATE t SET whole = 1; INSERT INTO nowhere VALUES (1); UPDATE t SET whole = 2"),
                  DatabaseError);
     EXPECT_EQ(Count("whole = 1"), "2");
+}
+
+// Another user's write lock: the write fails with the driver's text after a short wait, as
+// in the embedded layer, not after the driver's own 100 s, which would hold the user's window
+// that long. The bound is no speed target: far above the wait, far below the driver's default.
+TEST_F(OdbcSqlite, AnotherUsersWriteLockFailsSoonWithTheDriversText) {
+    const auto holder = Open();
+    holder->Execute("BEGIN IMMEDIATE");
+    const auto connection = Open();
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        db::Transaction transaction(*connection);
+        connection->Execute("UPDATE t SET whole = 1");
+        transaction.Commit();
+        ADD_FAILURE() << "wrote past another user's lock";
+    } catch (const DatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("database is locked"), std::string::npos) << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    holder->Execute("ROLLBACK");
+    EXPECT_EQ(Count("whole = 1"), "0");
 }
 
 TEST_F(OdbcSqlite, TransactionsCommitOrRollBackWhole) {

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -412,6 +413,50 @@ TEST_F(ToolbarCommands, DatabaseWithoutTheHostsTablesAndMissingDriver) {
     Select("SAMPLE", kSample);
     Click("SpeedButton1");
     EXPECT_EQ(Messages(), std::vector<std::string>{"error: Error while connecting"});
+}
+
+// The survey loses its database while the question stands: the file goes away (a share that
+// is gone), or another user takes the write lock and keeps it. The survey read its samples
+// before it asked; at the first sample it cannot go on, it says so once and stops. No sample
+// is changed, and nothing of the command keeps the database: a write goes through at once.
+TEST_F(ToolbarCommands, SurveyLosingItsDatabaseStopsAtTheFirstSample) {
+    const std::string references =
+        "SELECT group_concat(SAMPLE_KEY || '=' || COALESCE(SAMPLE_REFERENCE, 'NULL') || '/' || COALESCE(COMMENT, 'NULL'), ',') "
+        "FROM SAMPLE";
+    const std::string before = Value(references);
+    const fs::path file = FromUnix(database_);
+    const fs::path away = file.parent_path() / "away.sqlite";
+    std::unique_ptr<db::Connection> otherUser;
+    struct Case {
+        const char* what;
+        std::function<void()> lose;
+        std::function<void()> recover;
+    };
+    const Case cases[] = {
+        {"the file goes away", [&] { fs::rename(file, away); }, [&] { fs::rename(away, file); }},
+        {"another user keeps the write lock",
+         [&] {
+             otherUser = db::OpenConnection(SqliteOdbcString(database_));
+             otherUser->Execute("BEGIN IMMEDIATE");
+         },
+         [&] { otherUser.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        Select("SURVEY", kSurvey);
+        dialogs_->QueueAnswer(IDYES, c.lose);
+        Click("SpeedButton4");
+        c.recover();
+        const std::vector<std::string> messages = Messages();
+        ASSERT_EQ(messages.size(), 2U) << "the question, then one error";
+        EXPECT_EQ(messages[0].rfind("question (Frage): ", 0), 0U) << messages[0];
+        EXPECT_EQ(messages[1].rfind("error: ", 0), 0U) << messages[1];
+        EXPECT_EQ(Value(references), before);
+        const auto writer = db::OpenConnection(SqliteOdbcString(database_));
+        writer->Execute("BEGIN IMMEDIATE");
+        writer->Execute("ROLLBACK");
+    }
 }
 
 }  // namespace

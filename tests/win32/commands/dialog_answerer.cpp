@@ -81,9 +81,9 @@ DialogAnswerer::~DialogAnswerer() {
     watcher_.join();
 }
 
-void DialogAnswerer::QueueAnswer(int button) {
+void DialogAnswerer::QueueAnswer(int button, std::function<void()> beforeAnswer) {
     const std::lock_guard lock(mutex_);
-    answers_.push_back(button);
+    answers_.push_back({button, std::move(beforeAnswer)});
 }
 
 std::vector<std::string> DialogAnswerer::TakeLines() {
@@ -112,14 +112,18 @@ void DialogAnswerer::Answer(HWND dialog) {
         const LRESULT defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
         button = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDYES;
         bool queued = false;
+        std::function<void()> before;
         {
             const std::lock_guard lock(mutex_);
             if (!answers_.empty()) {
-                button = answers_.front();
+                button = answers_.front().button;
+                before = std::move(answers_.front().before);
                 answers_.pop_front();
                 queued = true;
             }
         }
+        if (before)
+            before();
         line = "question (" + caption + "): " + text + " -> " + ButtonName(button) + (queued ? "" : " (default)");
     } else {
         bool icon = false;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,7 +23,9 @@ public:
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
     // The button (IDYES, IDNO, IDCANCEL) for the next question; without one, its default.
-    void QueueAnswer(int button);
+    // beforeAnswer runs on the answering thread while the question stands, as what the world
+    // does while the user reads it (another user, a network that goes away).
+    void QueueAnswer(int button, std::function<void()> beforeAnswer = {});
     // The lines so far, and forgets them.
     std::vector<std::string> TakeLines();
 
@@ -33,7 +36,11 @@ private:
     DWORD thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::deque<int> answers_;
+    struct QueuedAnswer {
+        int button;
+        std::function<void()> before;
+    };
+    std::deque<QueuedAnswer> answers_;
     std::vector<std::string> lines_;
     std::thread watcher_;
 };
