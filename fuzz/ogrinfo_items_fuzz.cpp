@@ -53,30 +53,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (output.find('"') == std::string::npos)
         FUZZ_CHECK(items == TrimmedLines(output), context);
 
-    // The key: trimmed, never holding the "=" it was cut at, out of the first item naming aa_key.
+    // The key: trimmed, never GDAL's "(null)", the value of the first field line of aa_key.
     const std::string key = AreaKeyInItems(items);
-    FUZZ_CHECK(key == Trim(key) && key.find('=') == std::string::npos, context + ": key " + Shown(key));
+    FUZZ_CHECK(key == Trim(key) && key != "(null)", context + ": key " + Shown(key));
     if (!key.empty()) {
         const std::string* named = nullptr;
         for (const std::string& item : items) {
-            if (!named && item.find("aa_key") != std::string::npos)
+            if (!named && item.starts_with("aa_key ("))
                 named = &item;
         }
-        FUZZ_CHECK(named && named->find(key) != std::string::npos, context + ": key " + Shown(key));
+        FUZZ_CHECK(named && named->ends_with(" = " + key), context + ": key " + Shown(key));
     }
 
-    // A feature as ogrinfo prints it gives its key whatever its name holds.
+    // A feature as ogrinfo prints it gives its key whatever its layer and area are named; only
+    // a name that quotes a whole field line of its own into an item can stand in front of it.
     FuzzInput input(data, size);
     std::string name = input.Field();
     std::string areaKey = input.Field();
-    std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
-    std::erase_if(areaKey, [](char c) { return c == '\r' || c == '\n' || c == '"' || c == '='; });
-    if (name.find("aa_key") == std::string::npos && areaKey.find("aa_key") == std::string::npos) {
-        const std::string feature = "Layer name: gemeinden\r\nOGRFeature(gemeinden):0\r\n  item_name (String) = " +
+    std::string layer = input.Field();
+    const auto dropLineEnds = [](std::string& text) {
+        std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    };
+    dropLineEnds(name);
+    dropLineEnds(layer);
+    std::erase_if(areaKey, [](char c) { return c == '\r' || c == '\n' || c == '"'; });
+    const bool quotesAFieldLine = (name + layer).find('"') != std::string::npos;
+    if (!quotesAFieldLine) {
+        const std::string feature = "Layer name: " + layer + "\r\nOGRFeature(" + layer + "):0\r\n  item_name (String) = " +
                                     name + "\r\n  aa_key (String) = " + areaKey + "\r\n\r\n";
         const auto featureItems = SplitOutputItems(feature);
         const std::string found = AreaKeyInItems(featureItems);
-        FUZZ_CHECK(found == Trim(areaKey), Shown(feature) + " -> " + ShownList(featureItems) + ": key " + Shown(found));
+        const std::string expected = Trim(areaKey) == "(null)" ? "" : Trim(areaKey);
+        FUZZ_CHECK(found == expected, Shown(feature) + " -> " + ShownList(featureItems) + ": key " + Shown(found));
     }
     return 0;
 }

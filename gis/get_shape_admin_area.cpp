@@ -1,11 +1,13 @@
 #include "gis/get_shape_admin_area.h"
 
-#include "gis/extract_field.h"
 #include "gis/number_format.h"
 #include "gis/text_trim.h"
 #include "gis/tool_message.h"
 #include "platform/ports/console.h"
 #include "platform/ports/dialogs.h"
+
+#include <optional>
+#include <string_view>
 
 namespace tamsel::gis {
 namespace {
@@ -121,10 +123,36 @@ std::vector<std::string> SplitOutputItems(std::string_view output) {
     return items;
 }
 
+namespace {
+
+// The value of a field line as ogrinfo prints it, trimmed: the field name, a blank, the type in
+// parentheses, " = " and the value. Any other line (the layer's name, a feature's heading, the
+// line of another field whose value mentions the name) is no field line of that field.
+std::optional<std::string> FieldLineValue(std::string_view item, std::string_view field) {
+    if (!item.starts_with(field) || item.substr(field.size()).substr(0, 2) != " (")
+        return std::nullopt;
+    const std::size_t typeEnd = item.find(')', field.size() + 2);
+    if (typeEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view rest = item.substr(typeEnd + 1);
+    // The blank after "=" is gone when the value is empty: the item is trimmed.
+    if (rest == " =")
+        return std::string();
+    if (!rest.starts_with(" = "))
+        return std::nullopt;
+    return Trim(std::string(rest.substr(3)));
+}
+
+}  // namespace
+
 std::string AreaKeyInItems(const std::vector<std::string>& items) {
     for (const std::string& item : items) {
-        if (item.find("aa_key") != std::string::npos)
-            return Trim(ExtractField(2, item, Separators("=")));
+        if (const auto value = FieldLineValue(item, "aa_key")) {
+            // GDAL prints an unset field as "(null)": that is no key, as an empty value is none.
+            if (*value == "(null)")
+                return {};
+            return *value;
+        }
     }
     return {};
 }

@@ -26,8 +26,9 @@ std::string AdminAreaCommand(const TLatLong& point, const std::string& shapefile
 // is read on its own: no item reaches over a line end.
 std::vector<std::string> SplitOutputItems(std::string_view output);
 
-// The value of the first item naming aa_key: the text between its first and second "=",
-// trimmed; "" when no item names it.
+// The value of the first field line of aa_key ("aa_key (TYPE) = VALUE", trimmed), trimmed;
+// "" when there is none, or when its value is empty or GDAL's "(null)". Lines that only
+// mention aa_key (a layer or folder so named, another field's value) never count.
 std::string AreaKeyInItems(const std::vector<std::string>& items);
 
 // The aa_key of the first polygon found at the point, or "". A tool error (a first line

@@ -95,9 +95,9 @@ void WriteSampleGridReference(const std::string& gridReference, const std::strin
     const std::string oldReference = current.at(0).TextOrEmpty();
     const std::string comment = current.at(1).TextOrEmpty();
     if (!oldReference.empty() && !IsGridReference(oldReference))
-        connection.Execute(sql::Format(kUpdateSampleComment.For(dialect),
+        connection.Execute(sql::Format(dialect, kUpdateSampleComment.For(dialect),
                                        {CommentWithOldReference(comment, oldReference), sampleKey}));
-    connection.Execute(sql::Format(kUpdateSampleReference.For(dialect), {gridReference, sampleKey}));
+    connection.Execute(sql::Format(dialect, kUpdateSampleReference.For(dialect), {gridReference, sampleKey}));
     transaction.Commit();
 }
 

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using namespace tamsel;
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         "                                                 does, print its events, get or put a property");
     std::string home;
     std::vector<std::string> answers;
-    app.add_option("--home", home, "the host's home folder (default: tamsel-home beside the program)");
+    CLI::Option* homeOption =
+        app.add_option("--home", home, "the host's home folder (default: tamsel-home beside the program)");
     // One value each time it appears, so that the steps after it stay steps; every occurrence
     // counts, in order.
     app.add_option("--answer", answers, "the answer to the next question (repeat for more questions)")
@@ -97,7 +99,15 @@ int main(int argc, char** argv) {
     app.prefix_command();
 
     try {
+        // An empty folder name is a slip of the script that calls us, not a wish for the default.
+        // The parser would take the word after "--home=" as its value: look before it parses.
+        for (int i = 1; i < argc; ++i) {
+            if (std::string_view(argv[i]) == "--home=")
+                throw CLI::ValidationError("--home", "the folder name is empty");
+        }
         app.parse(argc, argv);
+        if (homeOption->count() > 0 && home.empty())
+            throw CLI::ValidationError("--home", "the folder name is empty");
         host::HostOptions options;
         options.programFolder = ProgramFolder();
         options.home = home.empty() ? host::DefaultHome(options.programFolder) : fs::absolute(home);

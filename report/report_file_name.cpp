@@ -7,19 +7,27 @@ namespace tamsel::report {
 namespace {
 
 // A grid-like sample reference is "W" or a digit up to 8, then three digits.
-constexpr sql::Statement kGridPart = {
+constexpr std::string_view kGridPartTsql =
     "select case when SPATIAL_REF_SYSTEM in ('QQQ', 'QYX') "
     "then SPATIAL_REF + ' (' + SPATIAL_REF_SYSTEM + ')' + '_' "
     "when SAMPLE_REFERENCE like '[W0-8][0-9][0-9][0-9]%' "
     "then replace(replace(replace(SAMPLE_REFERENCE, '/', ''), '(QQQ)', ''), '(QYX)', '') + '_' "
-    "else '' end as REF from SAMPLE where SAMPLE_KEY = '%s'",
-    // The host compares without regard to case, so "w" opens a grid-like reference too.
-    "SELECT CASE WHEN SPATIAL_REF_SYSTEM IN ('QQQ', 'QYX') "
-    "THEN SPATIAL_REF || ' (' || SPATIAL_REF_SYSTEM || ')' || '_' "
-    "WHEN SAMPLE_REFERENCE GLOB '[Ww0-8][0-9][0-9][0-9]*' "
-    "THEN replace(replace(replace(SAMPLE_REFERENCE, '/', ''), '(QQQ)', ''), '(QYX)', '') || '_' "
-    "ELSE '' END AS REF FROM SAMPLE WHERE SAMPLE_KEY = '%s'",
-};
+    "else '' end as REF from SAMPLE where SAMPLE_KEY = '%s'";
+
+// The host compares and replaces without regard to case (and compares without trailing
+// blanks), so "w" opens a grid-like reference, "qqq" is a grid system and "(qqq)" is removed.
+const std::string& GridPartSqlite() {
+    static const std::string text =
+        "SELECT CASE WHEN rtrim(SPATIAL_REF_SYSTEM, ' ') COLLATE NOCASE IN ('QQQ', 'QYX') "
+        "THEN SPATIAL_REF || ' (' || SPATIAL_REF_SYSTEM || ')' || '_' "
+        "WHEN SAMPLE_REFERENCE GLOB '[Ww0-8][0-9][0-9][0-9]*' "
+        "THEN " +
+        sql::SqliteReplaceIgnoringCase(
+            sql::SqliteReplaceIgnoringCase("replace(SAMPLE_REFERENCE, '/', '')", "(QQQ)", ""), "(QYX)", "") +
+        " || '_' "
+        "ELSE '' END AS REF FROM SAMPLE WHERE SAMPLE_KEY = '%s'";
+    return text;
+}
 
 constexpr sql::Statement kDatePart = {
     "select dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'Y') + '-' "
@@ -50,7 +58,8 @@ constexpr std::string_view kDeletedCharacters = "/\\:*?\"<>|& ";
 }  // namespace
 
 std::array<std::string, 3> ReportHeaderQueries(db::Dialect dialect, const std::string& sampleKey) {
-    return {sql::Format(kGridPart.For(dialect), {sampleKey}),
+    const std::string_view gridPart = dialect == db::Dialect::TSql ? kGridPartTsql : GridPartSqlite();
+    return {sql::Format(gridPart, {sampleKey}),
             sql::Format(kDatePart.For(dialect), {sampleKey}),
             sql::Format(kRecorderPart.For(dialect), {sampleKey})};
 }

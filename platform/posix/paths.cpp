@@ -72,6 +72,11 @@ std::string MapPath(const std::string& hostPath) {
     }
     if (!path.empty() && path[0] == '\\')
         return BelowRoot(Home() + "/drive_c", path);
+    if (!path.empty() && path[0] != '/') {
+        // Relative to the host's current folder, which is the host program's folder: the home.
+        // ".." stops there, as at a drive's root.
+        return BelowRoot(Home(), path);
+    }
     std::string posixPath = hostPath;
     for (char& c : posixPath) {
         if (c == '\\')

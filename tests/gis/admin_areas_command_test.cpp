@@ -179,6 +179,29 @@ TEST_F(AdminAreasCommand, ReadsShapefilesInFoldersWithAwkwardCharacters) {
     EXPECT_EQ(Links(), "AREA000000000001;");
 }
 
+// Layer, folder and area names that mention aa_key: the key is the value of the field line of
+// aa_key, whatever stands around it.
+TEST_F(AdminAreasCommand, LinksTheSampleWhateverTheShapefileIsNamed) {
+    const fs::path folder = home.Drive('c') / "aa_key";
+    fs::create_directories(folder);
+    gisdata::MakeAreaShapefile(folder / "gemeinden_aa_key.shp", {{"Nordheim", kNordheim, 6.70, 49.30, 6.80, 49.40}});
+    gisdata::MakeAreaShapefile(folder / "AA_KEY Gebiete.shp",
+                               {{"Kreis aa_key=1", kKreisWest, 6.70, 49.25, 6.85, 49.40}});
+    Configure({{0, R"(C:\aa_key\gemeinden_aa_key.shp)"}, {1, R"(C:\aa_key\AA_KEY Gebiete.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_TRUE(dialogs.dialogs().empty()) << dialogs.Lines().at(0);
+    EXPECT_EQ(Links(), "AREA000000000001;AREA00000000000W;");
+}
+
+// A polygon whose aa_key is empty holds no key: GDAL prints "(null)" for it, which names no area.
+TEST_F(AdminAreasCommand, AnEmptyAreaKeyIsNoKey) {
+    gisdata::MakeAreaShapefile(home.Drive('c') / "gis" / "leer.shp", {{"Ohne Schlüssel", "", 6.70, 49.30, 6.90, 49.40}});
+    Configure({{0, R"(C:\gis\leer.shp)"}});
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(dialogs.Lines(), std::vector<std::string>{kNoKeyFound});
+    EXPECT_EQ(Links(), "");
+}
+
 // Another user tries to link the sample to the same area while this press is between its check
 // for an existing link and its insert (when it asks for the new row's key): the press holds the
 // write lock from the check to the insert, so the other user cannot write then, and the link is

@@ -206,9 +206,13 @@ TEST(AdminAreaQuery, FindsTheKeyOfTheFirstFeatureInTheToolsOutput) {
         {"\r\nLayer name: g\r\n", ""},
         {"", ""},
         {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = \r\n", ""},
-        {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = (null)\r\n", "(null)"},
+        // GDAL prints an unset field as "(null)": no key, as an empty value
+        {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = (null)\r\n", ""},
+        {"OGRFeature(g):0\r\n  aa_key (Integer) = (null)\r\n", ""},
         {"OGRFeature(g):0\r\n  item_name (String) = Dorf \"am\" See\r\n  aa_key (String) = K'1\r\n", "K'1"},
-        {"OGRFeature(g):0\r\n  aa_key (String) = A=B\r\n", "A"},
+        // the whole value is the key, "=" and all
+        {"OGRFeature(g):0\r\n  aa_key (String) = A=B\r\n", "A=B"},
+        {"OGRFeature(g):0\r\n  aa_key (Integer) = 4711\r\n", "4711"},
         // an area name ending in a quote leaves the key line as it is
         {"OGRFeature(g):0\r\n  item_name (String) = Gemeinde \"Am See\"\r\n  aa_key (String) = K2\r\n", "K2"},
         {"OGRFeature(g):0\r\n  item_name (String) = Dorf \"\r\n  aa_key (String) = K3\r\n", "K3"},
@@ -217,6 +221,36 @@ TEST(AdminAreaQuery, FindsTheKeyOfTheFirstFeatureInTheToolsOutput) {
     };
     for (const auto& [output, key] : cases)
         EXPECT_EQ(AreaKeyInItems(SplitOutputItems(output)), key) << output;
+}
+
+// Names and values that mention aa_key, as ogrinfo prints them for a point in a polygon: only
+// the field line of aa_key holds the key. Reading the first line that mentions aa_key took the
+// empty text after "Layer name: gemeinden_aa_key", or "1" out of an area named "Dorf aa_key=1".
+TEST(AdminAreaQuery, TakesTheKeyFromTheFieldLineWhateverTheNamesAround) {
+    struct Case {
+        const char* shapefile;
+        const char* itemName;
+        const char* areaKey;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"gemeinden_aa_key.shp", "Neumünster", "AREA000000000001", "AREA000000000001"},
+        {"AA_KEY Gebiete.shp", "Nordheim", "AREA000000000002", "AREA000000000002"},
+        {"aa_key.shp", "aa_key", "K3", "K3"},
+        {"gemeinden.shp", "Dorf aa_key=1", "K4", "K4"},
+        {"gemeinden.shp", "aa_key (String) = FALSCH", "K5", "K5"},
+        {"aa_key_gemeinden.shp", "x", "aa_key=6", "aa_key=6"},
+        {"gemeinden_aa_key.shp", "x", "(null)", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string layer = LayerName(c.shapefile);
+        const std::string output = "\r\nLayer name: " + layer + "\r\nOGRFeature(" + layer +
+                                   "):0\r\n  item_name (String) = " + c.itemName +
+                                   "\r\n  aa_key (String) = " + c.areaKey + "\r\n\r\n";
+        EXPECT_EQ(AreaKeyInItems(SplitOutputItems(output)), c.expected) << output;
+    }
+    // A layer so named with no feature at the point: no key, as for any other layer.
+    EXPECT_EQ(AreaKeyInItems(SplitOutputItems("\r\nLayer name: gemeinden_aa_key\r\n\r\n")), "");
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ StoredGrid GridCommandTest::Stored(const std::string& sampleKey) const {
     if (sqlite3_step(statement) == SQLITE_ROW) {
         const auto text = [statement](int column) {
             const unsigned char* value = sqlite3_column_text(statement, column);
-            return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("NULL");
+            // whole, a NUL included
+            return value ? std::string(reinterpret_cast<const char*>(value),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                         : std::string("NULL");
         };
         stored = {text(0), text(1)};
     }

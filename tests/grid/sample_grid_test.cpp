@@ -121,6 +121,23 @@ TEST_F(SampleGridTest, KeepsTheOldReferenceInTheComment) {
     EXPECT_EQ(hostdb::LiveHostObjects(), 0);
 }
 
+// A NUL inside a stored comment ended the statement's text where it stood ("unrecognized token");
+// it now reaches the database as char(0) and the comment keeps it.
+TEST_F(SampleGridTest, ACommentHoldingANulArrivesWhole) {
+    AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "x"});
+    Execute(std::string("UPDATE SAMPLE SET COMMENT = 'abc' || char(0) || 'def' WHERE SAMPLE_KEY = '") + kKey + "'");
+    ASSERT_TRUE(AssignSampleGrid(kKey, library));
+    const std::string expected("abc\0def\r\nAufnahme-Nr.: 17", 25);
+    EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", expected}));
+}
+
+TEST(GridStatements, ANulInAValueIsWrittenAsTheDialectsCharZero) {
+    const std::string value("a\0b'c\0", 6);
+    EXPECT_EQ(sql::Format(db::Dialect::SQLite, "x = '%s'", {value}), "x = 'a' || char(0) || 'b''c' || char(0) || ''");
+    EXPECT_EQ(sql::Format(db::Dialect::TSql, "x = '%s'", {value}), "x = 'a' + char(0) + 'b''c' + char(0) + ''");
+    EXPECT_EQ(sql::Format(db::Dialect::SQLite, "x = '%s'", {"plain"}), "x = 'plain'");
+}
+
 TEST_F(SampleGridTest, SecondRunAddsNothingToTheComment) {
     AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "Wiese"});
     ASSERT_TRUE(AssignSampleGrid(kKey, library));

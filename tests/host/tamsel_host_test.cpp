@@ -110,6 +110,101 @@ TEST_F(TamselHost, BadCommandLinesFailBeforeAnythingRuns) {
     }
 }
 
+// The process's working folder for a scope.
+class ScopedCurrentPath {
+public:
+    explicit ScopedCurrentPath(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+    ~ScopedCurrentPath() { fs::current_path(before_); }
+    ScopedCurrentPath(const ScopedCurrentPath&) = delete;
+    ScopedCurrentPath& operator=(const ScopedCurrentPath&) = delete;
+
+private:
+    fs::path before_;
+};
+
+// An empty home is a usage error: it ran on the default home before.
+TEST(TamselHostHome, AnEmptyHomeIsAUsageError) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--home", "", "state"}, {"--home=", "state"}, {"--home", "", "demo"}}) {
+        const HostRun run = RunHost(arguments);
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("--home"), std::string::npos) << run.output;
+        EXPECT_EQ(Line(run.output, "SpeedButton1 "), "") << run.output;
+        EXPECT_EQ(run.output.find("made "), std::string::npos) << run.output;
+    }
+}
+
+// A relative "Report Path" is relative to the host's current folder, the host program's folder:
+// whatever the process's working folder, the pages land in the home and never beside or above it.
+TEST(TamselHostHome, ARelativeReportPathStaysInTheHome) {
+    TempDir home;
+    ASSERT_EQ(RunHost({"--home", home.str(), "demo"}).status, 0);
+    const fs::path registry = home.path() / "registry.reg";
+    const std::string original = ReadFile(registry);
+    const std::string reportValue = "\"Report Path\"=\"C:\\\\Daten\\\\\"";
+    ASSERT_NE(original.find(reportValue), std::string::npos) << original;
+    struct Case {
+        const char* value;  // as registry.reg writes it
+        fs::path folder;    // the report folder below the home
+    };
+    const Case cases[] = {
+        {"", "Output/AufnahmeProtokolle"},
+        {"Daten\\\\", "Daten/Output/AufnahmeProtokolle"},
+        {"..\\\\..\\\\", "Output/AufnahmeProtokolle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string edited = original;
+        edited.replace(edited.find(reportValue), reportValue.size(), "\"Report Path\"=\"" + std::string(c.value) + "\"");
+        WriteFile(registry, edited);
+        TempDir outside;
+        fs::create_directories(outside.path() / "a" / "b");
+        const ScopedCurrentPath cwd(outside.path() / "a" / "b");
+        // the first click makes the folder, the second writes the page
+        const HostRun run = RunHost({"--home", home.str(), "select", "SAMPLE", "TAMSEL0000000001", "click", "Image1",
+                                     "click", "SpeedButton2", "click", "SpeedButton1", "click", "SpeedButton1"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
+        EXPECT_TRUE(fs::exists(home.path() / c.folder / "protokol.css")) << run.output;
+        for (const fs::path& place : {outside.path(), outside.path() / "a", outside.path() / "a" / "b"})
+            EXPECT_FALSE(fs::exists(place / "Output")) << place;
+        fs::remove_all(home.path() / c.folder);
+    }
+}
+
+// Paths that are used as they stand: an absolute POSIX "Report Path", and a report folder in the
+// home that is a link to a shared folder elsewhere (followed, as Windows follows links and
+// junctions).
+TEST(TamselHostHome, PosixPathsAndLinkedFoldersAreUsedAsTheyStand) {
+    TempDir home;
+    ASSERT_EQ(RunHost({"--home", home.str(), "demo"}).status, 0);
+    const fs::path registry = home.path() / "registry.reg";
+    const std::string original = ReadFile(registry);
+    const std::string reportValue = "\"Report Path\"=\"C:\\\\Daten\\\\\"";
+    ASSERT_NE(original.find(reportValue), std::string::npos);
+    const std::vector<std::string> report = {"--home", home.str(), "select", "SAMPLE", "TAMSEL0000000001",
+                                             "click", "Image1", "click", "SpeedButton2",
+                                             "click", "SpeedButton1", "click", "SpeedButton1"};
+
+    TempDir elsewhere;
+    std::string edited = original;
+    edited.replace(edited.find(reportValue), reportValue.size(), "\"Report Path\"=\"" + elsewhere.str() + "/\"");
+    WriteFile(registry, edited);
+    HostRun run = RunHost(report);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(elsewhere.path() / "Output" / "AufnahmeProtokolle" / "protokol.css")) << run.output;
+
+    WriteFile(registry, original);
+    TempDir shared;
+    const fs::path reports = home.path() / "drive_c" / "Daten" / "Output" / "AufnahmeProtokolle";
+    fs::remove_all(reports);
+    fs::create_directory_symlink(shared.path(), reports);
+    run = RunHost(report);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_symlink(reports));
+    EXPECT_TRUE(fs::exists(shared.path() / "protokol.css")) << run.output;
+}
+
 TEST_F(TamselHost, SnapshotDrawsTheWholeForm) {
     const fs::path png = home.path() / "toolbar.png";
     const HostRun run = Host({"click", "Image1", "snapshot", png.string()});

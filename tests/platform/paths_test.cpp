@@ -22,7 +22,10 @@ TEST(HostPaths, DrivesMapIntoTheHome) {
         {"C:", h + "/drive_c"},
         {"C:/mixed\\separators", h + "/drive_c/mixed/separators"},
         {"/usr/share/x", "/usr/share/x"},
-        {"relative\\folder\\file", "relative/folder/file"},
+        // relative to the host's current folder, the host program's folder: the home
+        {"relative\\folder\\file", h + "/relative/folder/file"},
+        {"Daten\\", h + "/Daten/"},
+        {"Output\\AufnahmeProtokolle", h + "/Output/AufnahmeProtokolle"},
         {"//posix/double/slash", "//posix/double/slash"},
         {"", ""},
     };
@@ -54,6 +57,10 @@ TEST(HostPaths, DotsResolveAsOnWindowsAndNeverClimbAboveTheRoot) {
         {"\\\\server\\share", h + "/unc/server/share"},
         {"\\\\server\\share\\a\\..\\..\\..\\x", h + "/unc/server/share/x"},
         {"\\\\..\\..\\..\\x", h + "/unc/x"},
+        // a relative path never climbs above the host program's folder
+        {"..\\..\\Output\\AufnahmeProtokolle", h + "/Output/AufnahmeProtokolle"},
+        {"Daten/../../../etc/passwd", h + "/etc/passwd"},
+        {".", h},
     };
     for (const Case& c : cases)
         EXPECT_EQ(posix::MapPath(c.hostPath), c.expected) << c.hostPath;

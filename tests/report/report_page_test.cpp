@@ -166,6 +166,15 @@ TEST_F(ReportPage, HeadingAndFileNameFollowTheGridReference) {
         {"OSGB", "SU123456", "X117/232", "", "2013-06-05_"},
         {"OSGB", "SU123456", "611A", "", "2013-06-05_"},
         {"OSGB", "SU123456", std::nullopt, "", "2013-06-05_"},
+        // The host's collation compares and replaces without regard to case, and compares
+        // without trailing blanks: the SQLite texts do as the T-SQL ones do there.
+        {"qqq", "6117/232", "x", "6117/232 (qqq)", "6117232(qqq)_2013-06-05_"},
+        {"Qyx", "5914/411", "x", "5914/411 (Qyx)", "5914411(Qyx)_2013-06-05_"},
+        {"QQQ ", "6117/232", "x", "6117/232 (QQQ )", "6117232(QQQ)_2013-06-05_"},
+        {"OSGB", "SU123456", "5425/432 (qqq)", "5425/432 (qqq)", "5425432_2013-06-05_"},
+        {"OSGB", "SU123456", "W123(qYx)(Qqq)", "W123(qYx)(Qqq)", "W123_2013-06-05_"},
+        {"OSGB", "SU123456", "5425/432 (QQ)", "5425/432 (QQ)", "5425432(QQ)_2013-06-05_"},
+        {" QQQ", "6117/232", "6117/232", "6117/232", "6117232_2013-06-05_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
