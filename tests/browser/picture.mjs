@@ -36,12 +36,28 @@ const kBlockGap = 40;
 
 const kSignature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
+// A PNG chunk's CRC-32. Node has zlib.crc32 from 20.15 on; Debian 12's Node 18 lacks it, and
+// there the table form of the same polynomial (PNG specification, annex D) stands in.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k)
+    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+export function tableCrc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes)
+    c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+const crc32 = typeof zlib.crc32 === 'function' ? zlib.crc32 : tableCrc32;
+
 function chunk(type, data) {
   const typeAndData = Buffer.concat([Buffer.from(type, 'latin1'), data]);
   const length = Buffer.alloc(4);
   length.writeUInt32BE(data.length);
   const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(zlib.crc32(typeAndData));
+  crc.writeUInt32BE(crc32(typeAndData));
   return Buffer.concat([length, typeAndData, crc]);
 }
 
@@ -58,7 +74,7 @@ function chunks(png) {
     const end = at + 12 + length;
     if (end > png.length)
       throw new Error(`PNG chunk ${type} cut short`);
-    if (zlib.crc32(png.subarray(at + 4, at + 8 + length)) !== png.readUInt32BE(at + 8 + length))
+    if (crc32(png.subarray(at + 4, at + 8 + length)) !== png.readUInt32BE(at + 8 + length))
       throw new Error(`PNG chunk ${type} damaged`);
     result.push([type, png.subarray(at + 8, at + 8 + length)]);
     at = end;

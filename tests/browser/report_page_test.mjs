@@ -14,8 +14,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import {
-  checkPicture, drawPicture, pictureSheet, pictureSize, texts, withTexts, withTextsOf, withoutTexts,
+  checkPicture, drawPicture, pictureSheet, pictureSize, tableCrc32, texts, withTexts, withTextsOf, withoutTexts,
 } from './picture.mjs';
 
 const usage = 'usage: node report_page_test.mjs WRITE_DEMO_PAGE [--picture PNG] [--write-picture PNG]';
@@ -182,6 +183,9 @@ try {
       const home = path.join(scratch, 'home-picture');
       const written = execFileSync(writer, [home, pictureSheet.sample, pictureSheet.variant], { encoding: 'utf8' }).trim();
       const fresh = await drawPicture(context, written);
+      // Where Node has zlib's CRC-32, the table that stands in for it elsewhere must agree.
+      if (typeof zlib.crc32 === 'function')
+        assert.equal(tableCrc32(fresh), zlib.crc32(fresh), 'the table CRC-32 differs from zlib\'s');
       if (options.writePicture) {
         fs.writeFileSync(options.writePicture, fresh);
         console.log(`ok - ${name} written to ${options.writePicture}`);
