@@ -288,6 +288,35 @@ TEST_F(ToolbarCommands, AltitudeAndAdministrativeAreas) {
     EXPECT_EQ(Value("SELECT count(*) FROM LAST_KEY WHERE TABLE_NAME = 'SAMPLE_DATA'"), "1");
 }
 
+// A shapefile whose layer and folder are named after the key field: the key is the value of the
+// field line of aa_key, not the empty text after "Layer name: gemeinden_aa_key". Its own folder
+// outside C:\GIS, which the GIS case copies for the comparison with Linux.
+TEST_F(ToolbarCommands, AreasFromAShapefileNamedAfterTheKeyField) {
+    ASSERT_TRUE(fs::exists(kGisFolder / "gemeinden.shp")) << "the demo GIS data are made by the test wine_gis_data";
+    const fs::path root = L"C:\\GIS-aa_key";
+    const fs::path folder = root / "aa_key";
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+        fs::copy_file(kGisFolder / (std::string("gemeinden") + extension),
+                      folder / (std::string("gemeinden_aa_key") + extension));
+    std::ofstream(ProgramFolder() / "ADDINS" / "Tamsel.ini", std::ios::trunc)
+        << "[AdminArea]\r\nAdminAreaShapePath0=C:\\GIS-aa_key\\aa_key\\gemeinden_aa_key.shp\r\n";
+    wchar_t path[32767];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
+    const std::wstring saved(path, length);
+    SetEnvironmentVariableW(L"PATH", (FromUnix(TAMSEL_GDAL_TOOLS_DIR).wstring() + L";" + saved).c_str());
+
+    Select("SAMPLE", kSampleWithoutAreas);
+    Click("SpeedButton7");
+    SetEnvironmentVariableW(L"PATH", saved.c_str());
+    fs::remove_all(root);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Value(std::string("SELECT group_concat(ADMIN_AREA_KEY) FROM SAMPLE_ADMIN_AREAS WHERE SAMPLE_KEY = '") +
+                    kSampleWithoutAreas + "'"),
+              "TAMSEL0000000003");
+}
+
 // A host whose connection string names no reachable database: the guarded commands say so and
 // write nothing; no dialog asks for a login.
 TEST_F(ToolbarCommands, UnreachableDatabaseShowsErrorWhileConnecting) {
