@@ -265,7 +265,7 @@ TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
     Select("SAMPLE", kSample);
     Click("SpeedButton4");
     EXPECT_EQ(row(kSample), "5425/432 (QQQ)|Hochmoor mit Karpaten-Birken; Wege stark betreten.\r\nAufnahme-Nr.: 17");
-    EXPECT_EQ(Messages(), std::vector<std::string>{}) << "the sample's grid command asks and says nothing";
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << "the sample's grid command asks nothing and says nothing";
 
     Select("SURVEY", kSurvey);
     dialogs_->QueueAnswer(IDYES);
