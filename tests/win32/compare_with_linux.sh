@@ -36,17 +36,20 @@ for case in "$@"; do
     "$linux/" > "$home/registry.reg"
   printf '[Shell]\r\nOpener=print\r\n' > "$home/tamsel-host.ini"
 
-  # The same steps, and the same answers to the questions.
-  args=()
+  # The same steps, and the same answers to the questions in the order they were asked:
+  # tamsel-host gives each question the next --answer.
+  steps=()
+  answers=()
   while IFS= read -r line; do
     case "$line" in
-      "selected "*) read -r _ table key <<<"$line"; args+=(select "$table" "$key") ;;
-      "click "*) args+=(click "${line#click }") ;;
-      "question "*" -> yes"*) args=(--answer=yes "${args[@]}") ;;
-      "question "*" -> no"*) args=(--answer=no "${args[@]}") ;;
+      "selected "*) read -r _ table key <<<"$line"; steps+=(select "$table" "$key") ;;
+      "click "*) steps+=(click "${line#click }") ;;
+      "question "*" -> yes"*) answers+=(--answer=yes) ;;
+      "question "*" -> no"*) answers+=(--answer=no) ;;
+      "question "*" -> cancel"*) answers+=(--answer=cancel) ;;
     esac
   done <"$from/lines.txt"
-  "$host" --home "$home" "${args[@]}" >"$home/out.txt" 2>&1 || true
+  "$host" --home "$home" "${answers[@]}" "${steps[@]}" >"$home/out.txt" 2>&1 || true
 
   pattern='^(selected|click|message:|error:|question) '
   if ! diff <(grep -E "$pattern" "$from/lines.txt") <(grep -E "$pattern" "$home/out.txt") >"$work/$case.diff"; then

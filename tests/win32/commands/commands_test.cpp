@@ -244,12 +244,29 @@ TEST_F(ToolbarCommands, ReportBothVariantsWritesPageAndStylesheet) {
     Keep("report-variant1", {});
 }
 
+// What the grid button stored, row by row: the selected sample's reference taken over from its
+// spatial reference (its old reference "17" moved into its comment), then for every sample of
+// the survey one taken over and one computed through GeoDLL32.DLL. It fails where the command
+// only shows a box (the library "not bound", an error) and writes nothing, writes another
+// sample or another grid system, loses the old reference or touches a sample outside the survey.
 TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
     const std::string sampleRow =
         "SELECT COALESCE(SAMPLE_REFERENCE, 'NULL') || '|' || COALESCE(COMMENT, 'NULL') FROM SAMPLE WHERE SAMPLE_KEY = '" +
         std::string(kSample) + "'";
+    const auto row = [this](const std::string& key) {
+        return Value("SELECT COALESCE(SAMPLE_REFERENCE, 'NULL') || '|' || COALESCE(COMMENT, 'NULL') FROM SAMPLE "
+                     "WHERE SAMPLE_KEY = '" + key + "'");
+    };
+    const char* const others[] = {"TAMSEL0000000002", "TAMSEL0000000003", "TAMSEL0000000004", "TAMSEL0000000005"};
+    std::vector<std::string> othersBefore;
+    for (const char* key : others)
+        othersBefore.push_back(row(key));
+
     Select("SAMPLE", kSample);
     Click("SpeedButton4");
+    EXPECT_EQ(row(kSample), "5425/432 (QQQ)|Hochmoor mit Karpaten-Birken; Wege stark betreten.\r\nAufnahme-Nr.: 17");
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << "the sample's grid command asks nothing and says nothing";
+
     Select("SURVEY", kSurvey);
     dialogs_->QueueAnswer(IDYES);
     Click("SpeedButton4");
@@ -257,7 +274,54 @@ TEST_F(ToolbarCommands, GridOfTheSampleAndOfTheSurvey) {
         "SELECT group_concat(S.SAMPLE_KEY || '=' || COALESCE(S.SAMPLE_REFERENCE, 'NULL'), ',') FROM SAMPLE S "
         "JOIN SURVEY_EVENT E ON E.SURVEY_EVENT_KEY = S.SURVEY_EVENT_KEY WHERE E.SURVEY_KEY = '" + std::string(kSurvey) + "'";
     Keep("grid", {sampleRow, surveyRows});
-    EXPECT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "question (Frage): Diese Routine schreibt bzw. akualisiert für ALLE Aufnahmen\\n\\rdes "
+                              "aktuell ausgewählten Projektes die Rasterreferenzen \\n\\rim Feld Raster-Ref. Das kann "
+                              "einige Zeit dauern.\\n\\rMöchten Sie damit fortfahren? -> yes"});
+    // The survey's two samples: one with a QQQ spatial reference and no old reference, one
+    // with latitude and longitude only (computed: the library transformed them).
+    EXPECT_EQ(row("TAMSEL0000000006"), "7722/223 (QQQ)|NULL");
+    EXPECT_EQ(row("TAMSEL0000000007"), "7722/421 (QQQ)|Schafweide, im Herbst gemäht.\r\nAufnahme-Nr.: W-12");
+    EXPECT_EQ(row(kSample), "5425/432 (QQQ)|Hochmoor mit Karpaten-Birken; Wege stark betreten.\r\nAufnahme-Nr.: 17");
+    for (std::size_t i = 0; i < std::size(others); ++i)
+        EXPECT_EQ(row(others[i]), othersBefore[i]) << others[i] << " is no sample of the survey";
+}
+
+// Two questions in a row answered differently: the survey of the Swabian Jura No, then the
+// survey of Schleswig-Holstein Yes. Only the second survey's samples change. This is also the
+// comparison's case "survey-answers": a replay on Linux that gave the answers in another order
+// would change the first survey instead, and its rows and lines would differ.
+TEST_F(ToolbarCommands, TwoSurveysAnsweredNoThenYes) {
+    const std::string references =
+        "SELECT group_concat(SAMPLE_KEY || '=' || COALESCE(SAMPLE_REFERENCE, 'NULL') || '/' || COALESCE(COMMENT, 'NULL'), ',') "
+        "FROM (SELECT * FROM SAMPLE ORDER BY SAMPLE_KEY)";
+    const auto row = [this](const std::string& key) {
+        return Value("SELECT COALESCE(SAMPLE_REFERENCE, 'NULL') || '|' || COALESCE(COMMENT, 'NULL') FROM SAMPLE "
+                     "WHERE SAMPLE_KEY = '" + key + "'");
+    };
+    Select("SURVEY", kSurvey);
+    dialogs_->QueueAnswer(IDNO);
+    Click("SpeedButton4");
+    Select("SURVEY", "TAMSEL0000000002");
+    dialogs_->QueueAnswer(IDYES);
+    Click("SpeedButton4");
+    Keep("survey-answers", {references});
+
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2U);
+    for (const std::string& message : messages)
+        EXPECT_EQ(message.rfind("question (Frage): Diese Routine", 0), 0U) << message;
+    EXPECT_TRUE(messages[0].ends_with(" -> no")) << messages[0];
+    EXPECT_TRUE(messages[1].ends_with(" -> yes")) << messages[1];
+    // The Swabian Jura as it was.
+    EXPECT_EQ(row("TAMSEL0000000006"), "NULL|NULL");
+    EXPECT_EQ(row("TAMSEL0000000007"), "W-12|Schafweide, im Herbst gemäht.");
+    // Schleswig-Holstein: the RTF comment takes the old reference before its closing brace;
+    // the sample without coordinates stays as it was.
+    EXPECT_EQ(row("TAMSEL0000000004"),
+              R"(1826/333 (QQQ)|{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fnil\fcharset0 Arial;}}\viewkind4\uc1\pard)"
+              R"(\f0\fs20 Hochmoorkern mit Bulten und Schlenken, \b Wasserstand hoch\b0 .\par Aufnahme-Nr.: 3a \par })");
+    EXPECT_EQ(row("TAMSEL0000000005"), "Plot 7|Koordinaten nicht erfasst.");
 }
 
 // With the demo's raster and shapefiles in C:\GIS and the GDAL tools (stand-ins that run the
