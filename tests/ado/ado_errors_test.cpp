@@ -7,7 +7,6 @@
 #include "platform/com/com_ptr.h"
 #include "tests/ado/ado_fixture.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@ using adodouble::Result;
 using adodouble::Value;
 
 constexpr long kPromptNever = 4;  // adPromptNever
-
-std::string Failure(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const db::DatabaseError& e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
 
 TEST_F(AdoTest, TheProvidersErrorsBecomeTheText) {
     struct Case {
@@ -57,9 +47,9 @@ TEST_F(AdoTest, TheProvidersErrorsBecomeTheText) {
         server().Answer("SELECT x FROM sample", {Result::Failure(c.errors)});
         server().Answer("SELECT x FROM sample WHERE k = ?", {Result::Failure(c.errors)});
         const auto connection = Open();
-        EXPECT_EQ(Failure([&] { connection->Execute("UPDATE sample SET x = 1"); }), c.text);
-        EXPECT_EQ(Failure([&] { connection->QueryFirstRow("SELECT x FROM sample"); }), c.text);
-        EXPECT_EQ(Failure([&] { connection->QueryKeyColumn("SELECT x FROM sample WHERE k = :keyvalue", "K"); }), c.text);
+        EXPECT_EQ(DatabaseFailure([&] { connection->Execute("UPDATE sample SET x = 1"); }), c.text);
+        EXPECT_EQ(DatabaseFailure([&] { connection->QueryFirstRow("SELECT x FROM sample"); }), c.text);
+        EXPECT_EQ(DatabaseFailure([&] { connection->QueryKeyColumn("SELECT x FROM sample WHERE k = :keyvalue", "K"); }), c.text);
     }
 }
 
@@ -74,15 +64,15 @@ TEST_F(AdoTest, WarningsStopNothing) {
     server().Answer("UPDATE sample SET x = 1", {Result::Failure({{"Invalid column name 'x'.", "42S22", 207}})});
     const auto connection = Open();
     EXPECT_EQ(connection->QueryFirstRow("SELECT x FROM sample")[0].Text(), "1");
-    EXPECT_EQ(Failure([&] { connection->Execute("UPDATE sample SET x = 1"); }), "Invalid column name 'x'.");
+    EXPECT_EQ(DatabaseFailure([&] { connection->Execute("UPDATE sample SET x = 1"); }), "Invalid column name 'x'.");
 }
 
 TEST_F(AdoTest, OpeningFailsWithTheProvidersText) {
     server().openFailure = {{"Login failed for user 'NT AUTHORITY\\ANONYMOUS LOGON'.", "28000", 18456}};
-    EXPECT_EQ(Failure([&] { Open(); }), "Login failed for user 'NT AUTHORITY\\ANONYMOUS LOGON'.");
+    EXPECT_EQ(DatabaseFailure([&] { Open(); }), "Login failed for user 'NT AUTHORITY\\ANONYMOUS LOGON'.");
     server().openFailure.clear();
     server().DropConnection();
-    EXPECT_EQ(Failure([&] { Open(); }),
+    EXPECT_EQ(DatabaseFailure([&] { Open(); }),
               "[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
     EXPECT_EQ(server().calls, (std::vector<std::string>{"Open failed", "Open failed"}));
 }

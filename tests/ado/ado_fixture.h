@@ -9,6 +9,7 @@
 
 #include <objbase.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,16 @@ struct ComApartment {
 // The host's own connection string: an OLE DB provider, so the layer opens it with ADO.
 inline const std::string kHostConnectionString =
     "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=NBNData;Data Source=SERVER\\NBNDATA";
+
+// The text of the database error that step fails with, or "(no failure)".
+inline std::string DatabaseFailure(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const db::DatabaseError& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
 
 class AdoTest : public ::testing::Test {
 protected:

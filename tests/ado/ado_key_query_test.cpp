@@ -89,12 +89,7 @@ TEST_F(AdoTest, AFailingKeyQueryShowsTheQueryError) {
         SCOPED_TRACE(c.what);
         server().Answer("SELECT sample_key FROM sample WHERE survey_key = ?", c.batch);
         const auto connection = Open();
-        try {
-            connection->QueryKeyColumn(sql, "X");
-            ADD_FAILURE() << "no failure";
-        } catch (const db::DatabaseError& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
+        EXPECT_EQ(DatabaseFailure([&] { connection->QueryKeyColumn(sql, "X"); }), c.text);
         // The key query of the commands shows "Error while doing query" in the error box.
         BoxAnswerer answerer("Tamsel", IDOK);
         EXPECT_EQ(env::RunKeyQuery(*connection, sql, "X"), std::nullopt);

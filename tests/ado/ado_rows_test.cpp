@@ -64,12 +64,8 @@ TEST_F(AdoTest, AnEmptyRowSetHasNoFirstRowAndAnEmptyKeyColumn) {
     server().Answer("Select lat from sample where sample_key = 'NONE'", {Result::RowSet({"lat"}, {})});
     server().Answer("SELECT sample_key FROM sample WHERE survey_key = ?", {Result::RowSet({"sample_key"}, {})});
     const auto connection = Open();
-    try {
-        connection->QueryFirstRow("Select lat from sample where sample_key = 'NONE'");
-        FAIL() << "a row from an empty row set";
-    } catch (const db::DatabaseError& e) {
-        EXPECT_STREQ(e.what(), kNoCurrentRecord);
-    }
+    EXPECT_EQ(DatabaseFailure([&] { connection->QueryFirstRow("Select lat from sample where sample_key = 'NONE'"); }),
+              kNoCurrentRecord);
     EXPECT_TRUE(connection->QueryKeyColumn("SELECT sample_key FROM sample WHERE survey_key = :keyvalue", "S").empty());
     // The connection goes on working after the failed read.
     connection->QueryKeyColumn("SELECT sample_key FROM sample WHERE survey_key = :keyvalue", "S");
@@ -111,29 +107,20 @@ TEST_F(AdoTest, RowCountsBeforeTheFirstRowSetArePassedOver) {
         server().Answer("SELECT line FROM #lines WHERE k = 'K' ORDER BY nr", c.batch);
         server().calls.clear();
         const auto connection = Open();
+        const auto keyColumn = [&] {
+            return connection->QueryKeyColumn("SELECT line FROM #lines WHERE k = :keyvalue ORDER BY nr", "K");
+        };
+        const auto firstRow = [&] { return connection->QueryFirstRow("SELECT line FROM #lines WHERE k = 'K' ORDER BY nr"); };
         if (c.failure == nullptr) {
-            EXPECT_EQ(connection->QueryKeyColumn("SELECT line FROM #lines WHERE k = :keyvalue ORDER BY nr", "K"), c.column);
-            EXPECT_EQ(connection->QueryFirstRow("SELECT line FROM #lines WHERE k = 'K' ORDER BY nr").at(0).Text(),
-                      c.column.at(0));
+            EXPECT_EQ(keyColumn(), c.column);
+            EXPECT_EQ(firstRow().at(0).Text(), c.column.at(0));
         } else {
             // An empty row set is a key column without entries, but no first row.
-            if (c.failure == kNoCurrentRecord) {
-                EXPECT_TRUE(connection->QueryKeyColumn("SELECT line FROM #lines WHERE k = :keyvalue ORDER BY nr", "K")
-                                .empty());
-            } else {
-                try {
-                    connection->QueryKeyColumn("SELECT line FROM #lines WHERE k = :keyvalue ORDER BY nr", "K");
-                    ADD_FAILURE() << "the key column of a batch without rows";
-                } catch (const db::DatabaseError& e) {
-                    EXPECT_STREQ(e.what(), c.failure);
-                }
-            }
-            try {
-                connection->QueryFirstRow("SELECT line FROM #lines WHERE k = 'K' ORDER BY nr");
-                ADD_FAILURE() << "a first row of a batch without one";
-            } catch (const db::DatabaseError& e) {
-                EXPECT_STREQ(e.what(), c.failure);
-            }
+            if (c.failure == kNoCurrentRecord)
+                EXPECT_TRUE(keyColumn().empty());
+            else
+                EXPECT_EQ(DatabaseFailure(keyColumn), c.failure);
+            EXPECT_EQ(DatabaseFailure(firstRow), c.failure);
         }
         EXPECT_EQ(Count(server().calls, "NextRecordset") + Count(server().calls, "NextRecordset failed"),
                   2 * c.nextRecordsets);

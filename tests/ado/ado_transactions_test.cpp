@@ -30,14 +30,6 @@ protected:
         server().Answer("SELECT data FROM sample_data WHERE sample_key = 'K'", {Result::RowSet({"data"}, {{Value::Text("42")}})});
         server().Answer("SELECT sample_key FROM sample WHERE survey_key = ?", {Result::RowSet({"sample_key"}, {{Value::Text("K")}})});
     }
-    std::string Failure(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const db::DatabaseError& e) {
-            return e.what();
-        }
-        return "(no failure)";
-    }
 };
 
 TEST_F(AdoTransactionTest, BothStatementsOrNeither) {
@@ -65,7 +57,7 @@ TEST_F(AdoTransactionTest, BothStatementsOrNeither) {
             db::Transaction transaction(*connection);
             connection->Execute(kDelete);
         }
-        EXPECT_EQ(Failure([&] {
+        EXPECT_EQ(DatabaseFailure([&] {
                       db::Transaction transaction(*connection);
                       connection->Execute(kDelete);
                       connection->Execute(kInsert);
@@ -103,7 +95,7 @@ TEST_F(AdoTransactionTest, AFailingCommitKeepsNothing) {
         server().calls.clear();
         {
             const auto connection = Open();
-            EXPECT_EQ(Failure([&] {
+            EXPECT_EQ(DatabaseFailure([&] {
                           db::Transaction transaction(*connection);
                           connection->Execute(kDelete);
                           connection->Execute(kInsert);
@@ -144,7 +136,7 @@ TEST_F(AdoTransactionTest, AConnectionLostBetweenTwoStatements) {
             const auto connection = Open();
             connection->Execute(kDelete);
             server().DropConnection();
-            EXPECT_EQ(Failure([&] { c.second(*connection); }), kNetworkError);
+            EXPECT_EQ(DatabaseFailure([&] { c.second(*connection); }), kNetworkError);
         }
         EXPECT_EQ(server().committed, std::vector<std::string>{kDelete});
     }
@@ -155,7 +147,7 @@ TEST_F(AdoTransactionTest, AConnectionLostBetweenTwoStatements) {
     server().calls.clear();
     {
         const auto connection = Open();
-        EXPECT_EQ(Failure([&] {
+        EXPECT_EQ(DatabaseFailure([&] {
                       db::Transaction transaction(*connection);
                       connection->Execute(kDelete);
                       server().DropConnection();
