@@ -26,6 +26,9 @@
 // - After the link to the server is lost, every call that reaches the server fails with the
 //   provider's network error; the server has rolled back the open transaction. Closing such a
 //   connection succeeds.
+// - NextRecordset on a recordset the caller closed is refused as on any closed object.
+// - A text parameter longer than its Size fails Execute, as the provider reports a binding it
+//   cannot make ("Multiple-step OLE DB operation generated errors.").
 // - The effects of a statement count (for Committed) only when its whole batch succeeded.
 #pragma once
 
@@ -119,8 +122,8 @@ struct Server {
     void DropConnection() { linkDown = true; }
 
     // What happened, in order: "Open", "Execute <sql>", "Execute no records <sql>",
-    // "Command prepared <sql>", "BeginTrans", "CommitTrans", "RollbackTrans", "Close", and
-    // "... failed" for a call that failed.
+    // "Command prepared <sql>" (or "Command <sql>"), "NextRecordset", "BeginTrans",
+    // "CommitTrans", "RollbackTrans", "Close", and "... failed" for a call that failed.
     std::vector<std::string> calls;
     // Statement texts whose effects are committed, in order.
     std::vector<std::string> committed;
