@@ -57,3 +57,12 @@ tamsel_wine_suite(test_containers SOURCES ${containers_sources}
   LINK tamsel_control windowscodecs gdi32 PROPERTIES RESOURCE_LOCK registered_module)
 add_dependencies(test_containers TamselModule)
 configure_file(containers/quirlet_automation.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quirlet_automation.js COPYONLY)
+
+# The ADO layer's rows, parameters, multiple results, transactions and errors, against a
+# double of ADO whose class objects are registered in the test process alone (Wine's ADO
+# returns no rows); the layer still creates ADO's objects through CoCreateInstance.
+file(GLOB ado_double_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ado/double/*.cpp)
+file(GLOB ado_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ado/*_test.cpp)
+tamsel_wine_suite(test_ado SOURCES ${ado_sources} ${ado_double_sources} LINK tamsel_environment tamsel_comsupport)
+# MinGW's adoint.h declares ADO's coclasses in a form GCC accepts only with -fpermissive.
+set_source_files_properties(${ado_double_sources} PROPERTIES COMPILE_OPTIONS -fpermissive)

@@ -271,8 +271,15 @@ std::unique_ptr<db::Connection> OpenAdoConnection(const std::string& connectionS
                                   connection.put_void());
     if (FAILED(hr))
         throw db::DatabaseError(FailureText(nullptr, hr, "ADO is not available"));
-    TurnPromptingOff(connection.get());
+    // The string first: it names the provider, whose dynamic properties then hold Prompt. Read
+    // before any provider is named, the Properties collection is that of ADO's default provider
+    // (MSDASQL), and a Prompt set there does not reach the provider that Open then binds.
     const com::UniqueBstr text = com::UniqueBstr::FromUtf8(connectionString);
+    hr = connection->put_ConnectionString(text.get());
+    if (FAILED(hr))
+        throw db::DatabaseError(FailureText(connection.get(), hr, "Cannot set the connection string"));
+    TurnPromptingOff(connection.get());
+    // The same string again as Open's argument: Wine's ADO opens only what it is handed there.
     const com::UniqueBstr none;
     hr = connection->Open(text.get(), none.get(), none.get(), adConnectUnspecified);
     if (FAILED(hr))

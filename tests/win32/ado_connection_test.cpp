@@ -1,6 +1,7 @@
-// The ADO layer: its value conversion on real VARIANTs, and ADO itself as far as Wine's ADO
-// goes (Wine 8: a Connection opens an ODBC data source and runs statements; its row sets come
-// back empty, and it has no prepared commands, transactions or Errors collection).
+// The ADO layer: its value conversion on real VARIANTs, and Wine's own ADO as far as it goes
+// (Wine 8: a Connection opens an ODBC data source and runs statements). Rows, the prepared key
+// query, multiple results, transactions and the Errors collection, which Wine's ADO lacks, are
+// tested on a double of ADO in the suite test_ado (tests/ado/).
 #include "platform/win32/ado_connection.h"
 #include "platform/win32/ado_values.h"
 
@@ -134,20 +135,12 @@ TEST_F(AdoThroughWine, OpensAndRunsAStatement) {
 }
 
 TEST_F(AdoThroughWine, FailuresAreDatabaseErrorsNeverCrashes) {
-    struct Case {
-        const char* connectionString;
-    };
     for (const char* bad : {"Provider=MSDASQL;Data Source=tamsel_no_such_dsn", "Provider=NoSuchProvider;Data Source=x",
                             "Provider=SQLOLEDB;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=sa;Password=wrong"})
         EXPECT_THROW(db::OpenConnection(bad), db::DatabaseError) << bad;
 
     const auto connection = db::OpenConnection("Provider=MSDASQL;Data Source=tamsel_ado");
     EXPECT_THROW(connection->Execute("INSERT INTO nowhere VALUES (1)"), db::DatabaseError);
-    // What Wine's ADO lacks fails as a database error too: reading rows, the prepared key
-    // query, transactions.
-    EXPECT_THROW(connection->QueryFirstRow("SELECT k FROM t"), db::DatabaseError);
-    EXPECT_THROW(connection->QueryKeyColumn("SELECT k FROM t WHERE k = :keyvalue", "A"), db::DatabaseError);
-    EXPECT_THROW(connection->BeginTransaction(), db::DatabaseError);
     connection->Execute("INSERT INTO t VALUES ('B', 'still usable')");
     EXPECT_EQ(Rows(), "B=still usable");
 }
