@@ -82,9 +82,11 @@ const std::initializer_list<MessageText> kMessages = {
     {Msg::ToolFound, kOk,
      R"({1} gefunden: {2} ({3}).)"},
     {Msg::ToolMissing, kFault,
-     R"({1} wird auf dem Suchpfad (PATH) nicht gefunden: das Add-in meldet dann "GDAL Bibliothek nicht installiert oder Umgebungsvariable nicht gesetzt". GDAL installieren und seinen Programmordner in die Umgebungsvariable PATH aufnehmen.)"},
+     R"({1} wird auf dem Suchpfad (PATH) nicht gefunden: ohne die GDAL-Programme arbeiten "Höhe zuordnen" und "Gemeinde zuordnen" nicht. GDAL installieren und seinen Programmordner in die Umgebungsvariable PATH aufnehmen.)"},
     {Msg::ToolNoVersion, kFault,
      R"({1} ({2}) startet, nennt auf --version aber keine GDAL-Version: "{3}". Eine vollständige GDAL-Installation auf den Suchpfad (PATH) legen.)"},
+    {Msg::ToolSilent, kFault,
+     R"({1} ({2}) gibt nichts aus: das Programm startet nicht, oder der Arbeitsordner der GDAL-Aufrufe C:\ fehlt. GDAL neu installieren.)"},
     {Msg::ToolNoUsage, kFault,
      R"({1} ({2}) zeigt ohne Argumente keine Zeile "Usage:": das Add-in hält GDAL dann für nicht installiert. Eine vollständige GDAL-Installation auf den Suchpfad (PATH) legen.)"},
 
@@ -184,7 +186,7 @@ const std::initializer_list<MessageText> kMessages = {
     {Msg::SummaryAllWell, kOk,
      R"(Ergebnis: alles in Ordnung.)"},
     {Msg::SummaryFaults, kFault,
-     R"(Ergebnis: {1} Fehler und {2} Hinweise; die Zeilen mit FEHLER sagen, was zu tun ist.)"},
+     R"(Ergebnis: Fehler {1}, Hinweise {2}; die Zeilen mit FEHLER sagen, was zu tun ist.)"},
 };
 // clang-format on
 

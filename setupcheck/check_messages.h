@@ -50,6 +50,7 @@ enum class Msg {
     ToolFound,
     ToolMissing,
     ToolNoVersion,
+    ToolSilent,
     ToolNoUsage,
     // The elevation raster and the altitude's measurement keys
     ElevationUnset,

@@ -29,6 +29,8 @@ bool CheckTool(CheckContext& context, const std::string& name, bool (*probe)()) 
     if (version.rfind("GDAL ", 0) != 0) {
         if (program.empty())
             context.report.Add(Msg::ToolMissing, {name});
+        else if (version.empty())
+            context.report.Add(Msg::ToolSilent, {name, program});
         else
             context.report.Add(Msg::ToolNoVersion, {name, program, version});
         return false;
