@@ -142,7 +142,7 @@ const std::initializer_list<MessageText> kMessages = {
     {Msg::GeoDllWrongCode, kFault,
      R"(Die geodätische Bibliothek {1} rechnet falsch: 49,8745° N 8,62° O ergibt {2} statt {3} (QQQ). Die richtige GeoDLL32 in den Programmordner des Hosts legen.)"},
     {Msg::GeoDllBesideCheck, kFault,
-     R"(GeoDLL32.DLL liegt nur in {1} neben TamselCheck, nicht im Programmordner des Hosts {2} und nicht auf dem Suchpfad: der Host lädt sie dort nicht. Die Datei in den Programmordner des Hosts legen.)"},
+     R"(GeoDLL32.DLL liegt nur in {1} neben TamselCheck, nicht im Programmordner des Hosts {2}, nicht in den Systemordnern und nicht auf dem Suchpfad (PATH): dort, wo sie liegt, sucht der Host nicht. Die Datei in den Programmordner des Hosts legen.)"},
 
     // The report folder
     {Msg::ReportFolderWritable, kOk,
@@ -187,6 +187,8 @@ const std::initializer_list<MessageText> kMessages = {
      R"(Ergebnis: alles in Ordnung.)"},
     {Msg::SummaryFaults, kFault,
      R"(Ergebnis: Fehler {1}, Hinweise {2}; die Zeilen mit FEHLER sagen, was zu tun ist.)"},
+    {Msg::CheckAborted, kFault,
+     R"(Die Prüfung brach ab: {1}.)"},
 };
 // clang-format on
 

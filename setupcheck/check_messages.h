@@ -101,6 +101,7 @@ enum class Msg {
     // The last line
     SummaryAllWell,
     SummaryFaults,
+    CheckAborted,
 };
 
 struct MessageText {

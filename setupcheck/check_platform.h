@@ -22,19 +22,21 @@ bool FolderTakesNewFiles(const std::string& folder);
 // folder C:\ first on Windows, as cmd.exe looks there, then each folder of PATH), or "".
 std::string FindToolProgram(const std::string& name);
 
-// Loads GeoDLL32 as the host process finds it and returns its handle, or nullptr. Windows:
-// by its bare name as the module loads it, with the host program's folder searched in the place
-// of the application's folder (the host's folder, not this program's, is where the host looks
-// first). POSIX: the add-in's own bare-name load.
-void* LoadGeoDllAsTheHost(const std::string& hostFolder);
+// GeoDLL32 as the host process finds it. Windows: loaded by its bare name as the module loads
+// it, with the host program's folder searched first, as the host's loader does (the host's
+// folder is its application folder; this program's own folder is not searched by the host, so
+// a copy found there counts only when the system folders or PATH hold none). POSIX: the
+// add-in's own bare-name load.
+struct FoundGeoDll {
+    void* library = nullptr;       // nullptr when the host finds none
+    std::string onlyBesideCheck;   // the folder of a copy that only this program finds
+};
+FoundGeoDll LoadGeoDllAsTheHost(const std::string& hostFolder);
 // The full path of a loaded library's file, or "".
 std::string LoadedLibraryPath(void* library);
 
 // True when both paths name one existing file (links, short names and case taken into account).
 bool SameFile(const std::string& first, const std::string& second);
-
-// The folder of this check program's own file, with its trailing separator.
-std::string CheckProgramFolder();
 
 // A COM status as the system words it, with its number ("Class not registered (0x80040154)").
 std::string StatusText(HRESULT status);

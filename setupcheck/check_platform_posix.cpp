@@ -31,8 +31,9 @@ std::string FindToolProgram(const std::string& name) {
     return posix::FindProgram(name, searchPath != nullptr ? searchPath : "");
 }
 
-void* LoadGeoDllAsTheHost(const std::string& /*hostFolder*/) {
-    return port::LoadLibraryForProcess(port::LibraryFileName("GeoDLL32"));
+// This process is the host: its own load is the host's.
+FoundGeoDll LoadGeoDllAsTheHost(const std::string& /*hostFolder*/) {
+    return {port::LoadLibraryForProcess(port::LibraryFileName("GeoDLL32")), ""};
 }
 
 std::string LoadedLibraryPath(void* library) {
@@ -49,12 +50,6 @@ bool SameFile(const std::string& first, const std::string& second) {
     struct stat b {};
     return ::stat(posix::MapPath(first).c_str(), &a) == 0 && ::stat(posix::MapPath(second).c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::string CheckProgramFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().string() + "/";
 }
 
 std::string StatusText(HRESULT status) {

@@ -5,7 +5,6 @@
 #include "platform/ports/library.h"
 #include "setupcheck/check_platform.h"
 #include "setupcheck/check_steps.h"
-#include "setupcheck/host_paths.h"
 
 namespace tamsel::setupcheck {
 namespace {
@@ -20,22 +19,19 @@ const char* const kExpectedQqq = "6117/214";
 
 void CheckGeoDll(CheckContext& context) {
     const std::string name = port::LibraryFileName("GeoDLL32");
-    void* library = LoadGeoDllAsTheHost(context.hostFolder);
-    if (library == nullptr) {
-        context.report.Add(Msg::GeoDllMissing, {name, context.hostFolder});
+    const std::string hostFolder = context.hostFolder.empty() ? "(unbekannt)" : context.hostFolder;
+    const FoundGeoDll found = LoadGeoDllAsTheHost(context.hostFolder);
+    if (found.library == nullptr) {
+        if (!found.onlyBesideCheck.empty())
+            context.report.Add(Msg::GeoDllBesideCheck, {found.onlyBesideCheck, hostFolder});
+        else
+            context.report.Add(Msg::GeoDllMissing, {name, hostFolder});
         return;
     }
-    const std::string path = LoadedLibraryPath(library);
+    const std::string path = LoadedLibraryPath(found.library);
     const std::string shown = path.empty() ? name : path;
-    // A separate check program finds a library beside itself first; the host never looks there.
-    if (!context.options.checkIsTheHost && !path.empty() &&
-        SameFile(ParentFolder(path), CheckProgramFolder()) &&
-        (context.hostFolder.empty() || !SameFile(ParentFolder(path), context.hostFolder))) {
-        context.report.Add(Msg::GeoDllBesideCheck, {ParentFolder(path), context.hostFolder});
-        return;
-    }
     // Bound as the module binds it: both functions, or the library does not count.
-    const grid::GeoDllFunctions functions = grid::LoadGeoDll(path.empty() ? name : path);
+    const grid::GeoDllFunctions functions = grid::LoadGeoDll(shown);
     if (!functions.bound) {
         context.report.Add(Msg::GeoDllIncomplete, {shown});
         return;

@@ -29,10 +29,6 @@ HostFolder ResolveHostFolder(const std::string& given, HostFolderSource givenSou
 
 struct CheckOptions {
     HostFolder hostFolder;
-    // Whether this process is the host itself (the Linux stand-in), which loads the geodetic
-    // library from its own folder; a separate check program's own folder is no place the host
-    // searches.
-    bool checkIsTheHost = false;
 };
 
 // Runs every check in order. COM must be initialised on the calling thread. Never throws for

@@ -33,7 +33,7 @@ TEST(CheckMessages, EveryMessageHasOneTextWithItsPlaceholdersInOrder) {
             EXPECT_NE(text.find("{" + std::to_string(n) + "}"), std::string::npos) << n;
         EXPECT_EQ(text.find('\n'), std::string::npos) << "one line each";
     }
-    EXPECT_EQ(static_cast<int>(seen.size()), static_cast<int>(Msg::SummaryFaults) + 1);
+    EXPECT_EQ(static_cast<int>(seen.size()), static_cast<int>(Msg::CheckAborted) + 1);
 }
 
 TEST(CheckMessages, PlaceholdersAreFilledOnceInOrder) {
