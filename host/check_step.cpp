@@ -18,6 +18,9 @@ int RunCheck(const HostOptions& options, std::ostream& out) {
     setupcheck::CheckOptions check;
     // The home is this host's program folder: the add-in looks for ADDINS\Tamsel.ini there.
     check.hostFolder = setupcheck::ResolveHostFolder(port::HostProgramFolder(), setupcheck::HostFolderSource::Home);
+    // Its loader finds the geodetic library beside its executable, as Windows finds it beside
+    // the host's.
+    check.libraryFolder = options.programFolder.string() + "/";
     const setupcheck::CheckReport report = setupcheck::RunSetupCheck(check);
     // The connection the check opened goes now, and the database's log files with it.
     sqlite::ClearConnectionPool();

@@ -136,7 +136,7 @@ const std::initializer_list<MessageText> kMessages = {
     {Msg::GeoDllOk, kOk,
      R"(Geodätische Bibliothek {1}: 49,8745° N 8,62° O ergibt {2} (QQQ) wie erwartet.)"},
     {Msg::GeoDllMissing, kFault,
-     R"(Die geodätische Bibliothek {1} wird nicht gefunden: der Rasterknopf meldet dann "GeoDLL32 : Function coordtrans3() not bound". {1} in den Programmordner des Hosts {2} legen oder Tamsel neu installieren.)"},
+     R"(Die geodätische Bibliothek {1} wird nicht gefunden: die Rasterzuordnung meldet dann "GeoDLL32 : Function coordtrans3() not bound" und schreibt nichts. {1} in den Programmordner des Hosts {2} legen oder Tamsel neu installieren.)"},
     {Msg::GeoDllIncomplete, kFault,
      R"(Die geladene Bibliothek {1} hat keine Funktion setlanguage oder coordtrans3: es ist nicht die geodätische Bibliothek, die das Add-in braucht. Die richtige GeoDLL32 in den Programmordner des Hosts legen.)"},
     {Msg::GeoDllWrongCode, kFault,

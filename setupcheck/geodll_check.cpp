@@ -19,13 +19,15 @@ const char* const kExpectedQqq = "6117/214";
 
 void CheckGeoDll(CheckContext& context) {
     const std::string name = port::LibraryFileName("GeoDLL32");
+    const std::string& searched =
+        context.options.libraryFolder.empty() ? context.hostFolder : context.options.libraryFolder;
     const std::string hostFolder = context.hostFolder.empty() ? "(unbekannt)" : context.hostFolder;
     const FoundGeoDll found = LoadGeoDllAsTheHost(context.hostFolder);
     if (found.library == nullptr) {
         if (!found.onlyBesideCheck.empty())
             context.report.Add(Msg::GeoDllBesideCheck, {found.onlyBesideCheck, hostFolder});
         else
-            context.report.Add(Msg::GeoDllMissing, {name, hostFolder});
+            context.report.Add(Msg::GeoDllMissing, {name, searched.empty() ? hostFolder : searched});
         return;
     }
     const std::string path = LoadedLibraryPath(found.library);

@@ -29,6 +29,9 @@ HostFolder ResolveHostFolder(const std::string& given, HostFolderSource givenSou
 
 struct CheckOptions {
     HostFolder hostFolder;
+    // Where the host's loader looks first for the geodetic library, named when it is missing:
+    // the folder of the host's executable; "" for hostFolder (where they are one, on Windows).
+    std::string libraryFolder;
 };
 
 // Runs every check in order. COM must be initialised on the calling thread. Never throws for

@@ -273,7 +273,7 @@ TEST_F(TamselHostCheck, MissingGeodeticLibraryIsNamed) {
         fs::copy_file(kBin / file, bin / file);
     const ProgramRun run = Check(HealthyHome(), "", bin / "tamsel-host");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllMissing, {"libGeoDLL32.so", HealthyHome().string() + "/"}))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllMissing, {"libGeoDLL32.so", bin.string() + "/"}))) << run.output;
 }
 
 TEST_F(TamselHostCheck, LeavesTheHomeByteForByteAsItWas) {

@@ -12,3 +12,7 @@ target_compile_definitions(test_tamselcheck PRIVATE
   TAMSEL_HOSTDB_MODULE_I386="${PROJECT_BINARY_DIR}/i386/libtamsel_hostdb.so"
   TAMSEL_DIALECT_MODULE_I386="${PROJECT_BINARY_DIR}/i386/libtamsel_dialect.so"
   TAMSEL_GDAL_TOOLS_DIR="${CMAKE_BINARY_DIR}/gdal-tools")
+
+add_test(NAME tamselcheck_imports
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_imports.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:TamselCheck>)
+set_tests_properties(tamselcheck_imports PROPERTIES LABELS wine)
