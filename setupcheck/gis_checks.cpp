@@ -9,6 +9,8 @@
 #include "setupcheck/tool_output.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tamsel::setupcheck {
 namespace {

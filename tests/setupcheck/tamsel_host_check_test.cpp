@@ -271,7 +271,8 @@ TEST_F(TamselHostCheck, MissingGeodeticLibraryIsNamed) {
     fs::create_directories(bin);
     for (const char* file : {"tamsel-host", "libtamsel_system.so", "libtamsel_hostdb.so"})
         fs::copy_file(kBin / file, bin / file);
-    const ProgramRun run = Check(HealthyHome(), "", bin / "tamsel-host");
+    // The loader's search path may not name the build's own folder either.
+    const ProgramRun run = Check(HealthyHome(), "-u LD_LIBRARY_PATH", bin / "tamsel-host");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllMissing, {"libGeoDLL32.so", bin.string() + "/"}))) << run.output;
 }
