@@ -1,5 +1,6 @@
 // tamsel-host: the stand-in for the host application. It loads the add-in module, places the
 // control on its Observations form and plays the user: selections, clicks, answers.
+#include "host/check_step.h"
 #include "host/container_steps.h"
 #include "host/demo.h"
 #include "host/gridcode_step.h"
@@ -84,7 +85,9 @@ int main(int argc, char** argv) {
         "tamsel-host gridcode LAT LONG [--no-transform]   print the QQQ and QYX codes of a position\n"
         "tamsel-host [--home DIR] register|unregister      register the module in the home's registry\n"
         "tamsel-host [--home DIR] property NAME [VALUE]   create the control by its ProgID as a container\n"
-        "                                                 does, print its events, get or put a property");
+        "                                                 does, print its events, get or put a property\n"
+        "tamsel-host [--home DIR] check                   check the set-up as the add-in reads it: one line\n"
+        "                                                 per check; status 0 when all is well, else 1");
     std::string home;
     std::vector<std::string> answers;
     CLI::Option* homeOption =
@@ -120,6 +123,11 @@ int main(int argc, char** argv) {
         if (words[0] == "demo") {
             host::RunDemo(options, std::cout);
             return 0;
+        }
+        if (words[0] == "check") {
+            if (words.size() != 1)
+                throw CLI::ValidationError("step 'check' takes no arguments");
+            return host::RunCheck(options, std::cout);
         }
         if (words[0] == "gridcode")
             return host::RunGridCode({words.begin() + 1, words.end()}, std::cout);

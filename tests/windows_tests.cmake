@@ -27,6 +27,9 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/CMakeLists.txt)
   add_subdirectory(win32)
 endif()
 
+# The setup check's program, TamselCheck.exe, as the installer places it.
+include(setupcheck/win32/tamsel_check_tests.cmake)
+
 # The module as Windows meets it: its resources, its type library, registration by regsvr32,
 # and automation clients that know only the ProgID.
 # They register and unregister the one module in the prefix's registry: one at a time.

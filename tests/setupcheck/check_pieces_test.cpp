@@ -1,0 +1,174 @@
+// The setup check's pieces that need no tools: its message table, host paths, what it reads
+// from the GDAL tools' output, and where it finds the host program's folder.
+#include "setupcheck/check_messages.h"
+#include "setupcheck/check_report.h"
+#include "setupcheck/host_paths.h"
+#include "setupcheck/setup_check.h"
+#include "setupcheck/tool_output.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace tamsel::setupcheck {
+namespace {
+
+TEST(CheckMessages, EveryMessageHasOneTextWithItsPlaceholdersInOrder) {
+    std::set<Msg> seen;
+    int index = 0;
+    for (const MessageText& message : AllMessages()) {
+        SCOPED_TRACE(message.text);
+        EXPECT_EQ(static_cast<int>(message.id), index++) << "the table follows the enumeration";
+        EXPECT_TRUE(seen.insert(message.id).second);
+        // Placeholders count up from {1} without a gap, so every argument lands somewhere.
+        const std::string text = message.text;
+        int highest = 0;
+        for (char n = '1'; n <= '9'; ++n) {
+            if (text.find(std::string("{") + n + "}") != std::string::npos)
+                highest = n - '0';
+        }
+        for (int n = 1; n <= highest; ++n)
+            EXPECT_NE(text.find("{" + std::to_string(n) + "}"), std::string::npos) << n;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "one line each";
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), static_cast<int>(Msg::CheckAborted) + 1);
+}
+
+TEST(CheckMessages, PlaceholdersAreFilledOnceInOrder) {
+    EXPECT_EQ(FillMessage(Msg::ToolFound, {"ogrinfo", "GDAL 3.6.2", "C:\\GDAL\\ogrinfo.exe"}),
+              "ogrinfo gefunden: GDAL 3.6.2 (C:\\GDAL\\ogrinfo.exe).");
+    // A value holding a placeholder stays as it is.
+    EXPECT_EQ(FillMessage(Msg::GridSystemInvalid, {"{2}"}).substr(0, 30), "[GridSystem] Preferred = \"{2}\"");
+    EXPECT_EQ(RenderLine({Msg::DatabaseOk, Verdict::Ok, "x"}), "OK      x");
+    EXPECT_EQ(RenderLine({Msg::DatabaseFailed, Verdict::Fault, "x"}), "FEHLER  x");
+    EXPECT_EQ(RenderLine({Msg::ElevationUnset, Verdict::Note, "x"}), "HINWEIS x");
+}
+
+TEST(CheckMessages, ReportSumsUpFaultsAndNotes) {
+    CheckReport report;
+    report.Add(Msg::DatabaseOk);
+    EXPECT_TRUE(report.AllWell());
+    EXPECT_EQ(RenderLine(report.Summary()), "OK      Ergebnis: alles in Ordnung.");
+    report.Add(Msg::ElevationUnset);
+    EXPECT_TRUE(report.AllWell()) << "a note is no fault";
+    report.Add(Msg::AddinPathMissing);
+    report.Add(Msg::ModuleNotRegistered);
+    EXPECT_FALSE(report.AllWell());
+    EXPECT_EQ(RenderLine(report.Summary()),
+              "FEHLER  Ergebnis: Fehler 2, Hinweise 1; die Zeilen mit FEHLER sagen, was zu tun ist.");
+}
+
+TEST(HostPaths, ParentFoldersStopAtTheRoot) {
+    struct Case {
+        const char* path;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"C:\\Daten\\Output\\AufnahmeProtokolle", "C:\\Daten\\Output\\"},
+        {"C:\\Daten\\Output\\", "C:\\Daten\\"},
+        {"C:\\Daten", "C:\\"},
+        {"C:\\", ""},
+        {"C:", ""},
+        {"\\\\server\\share\\berichte\\x", "\\\\server\\share\\berichte\\"},
+        {"\\\\server\\share\\berichte", "\\\\server\\share\\"},
+        {"\\\\server\\share\\", ""},
+        {"\\\\server", ""},
+        {"/home/user/x", "/home/user/"},
+        {"/home", "/"},
+        {"/", ""},
+        {"Tamsel.ocx", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParentFolder(c.path), c.parent) << c.path;
+    EXPECT_EQ(WithSeparator("C:\\Recorder 6"), "C:\\Recorder 6\\");
+    EXPECT_EQ(WithSeparator("/home/x/"), "/home/x/");
+    EXPECT_EQ(WithSeparator(""), "");
+    EXPECT_EQ(FileNameOf("C:\\GIS\\kreise.shp"), "kreise.shp");
+}
+
+TEST(ToolOutput, RasterSummaryOfGdalinfo) {
+    const RasterSummary raster = ReadRasterSummary(
+        "Driver: GTiff/GeoTIFF\r\nFiles: /x/dem.tif\r\nSize is 14, 120\r\nCoordinate System is:\r\n"
+        "GEOGCRS[\"WGS 84\",\r\nBand 1 Block=14x120 Type=Int32, ColorInterp=Gray\r\n  NoData Value=-9999\r\n");
+    EXPECT_TRUE(raster.opened);
+    EXPECT_EQ(raster.driver, "GTiff");
+    EXPECT_EQ(raster.width, "14");
+    EXPECT_EQ(raster.height, "120");
+    EXPECT_EQ(raster.bands, 1);
+    EXPECT_EQ(ReadRasterSummary("Driver: GTiff/GeoTIFF\nBand 1 Block\nBand 2 Block\nBand 3 Block\n").bands, 3);
+
+    const std::string failed = "ERROR 4: `C:\\x.tif' not recognized as a supported file format.\r\n"
+                               "gdalinfo failed - unable to open 'C:\\x.tif'.\r\n";
+    EXPECT_FALSE(ReadRasterSummary(failed).opened);
+    EXPECT_EQ(FailureText(failed), "ERROR 4: `C:\\x.tif' not recognized as a supported file format.");
+}
+
+TEST(ToolOutput, LayerSummaryOfOgrinfo) {
+    const std::string output =
+        "INFO: Open of `kreise.shp'\r\n      using driver `ESRI Shapefile' successful.\r\n\r\n"
+        "Layer name: kreise\r\nMetadata:\r\n  DBF_DATE_LAST_UPDATE=2024-01-01\r\nGeometry: Polygon\r\n"
+        "Feature Count: 3\r\nExtent: (-9.300000, 48.150000) - (10.100000, 50.600000)\r\nLayer SRS WKT:\r\n"
+        "GEOGCRS[\"WGS 84\",\r\n    ID[\"EPSG\",4326]]\r\nData axis to CRS axis mapping: 2,1\r\n"
+        "item_name: String (80.0)\r\nAA_KEY: String (16.0)\r\n";
+    const LayerSummary layer = ReadLayerSummary(output);
+    EXPECT_TRUE(layer.opened);
+    EXPECT_EQ(layer.name, "kreise");
+    EXPECT_EQ(layer.featureCount, "3");
+    EXPECT_EQ(layer.fields, (std::vector<std::string>{"item_name", "AA_KEY"}));
+    // OGR's SQL finds a field whatever the case of its name.
+    EXPECT_TRUE(HasField(layer, "aa_key"));
+    EXPECT_FALSE(HasField(layer, "aa_ke"));
+    ASSERT_TRUE(layer.extent.has_value());
+    EXPECT_DOUBLE_EQ((*layer.extent)[0], -9.3);
+    EXPECT_DOUBLE_EQ((*layer.extent)[3], 50.6);
+    EXPECT_EQ(layer.extentText, "(-9.300000, 48.150000) - (10.100000, 50.600000)");
+    EXPECT_TRUE(ExtentInDegrees(*layer.extent));
+    EXPECT_FALSE(ExtentInDegrees({3500000.0, 5500000.0, 3600000.0, 5600000.0}));
+
+    const std::string failed = "FAILURE:\r\nUnable to open datasource `C:\\GIS\\x.shp' with the following drivers.\r\n"
+                               "  -> ESRI Shapefile\r\n";
+    EXPECT_FALSE(ReadLayerSummary(failed).opened);
+    EXPECT_EQ(FailureText(failed), "Unable to open datasource `C:\\GIS\\x.shp' with the following drivers.");
+    EXPECT_EQ(FirstLine("\r\n   \r\n  GDAL 3.6.2, released 2023/01/02\r\n"), "GDAL 3.6.2, released 2023/01/02");
+    EXPECT_EQ(FirstLine(std::string(300, 'x')), std::string(200, 'x') + "...");
+}
+
+TEST(ToolOutput, ConnectionStringsHideTheirPasswords) {
+    EXPECT_EQ(MaskedConnectionString("Provider=SQLOLEDB.1;User ID=sa;Password=geheim;Initial Catalog=NBNData"),
+              "Provider=SQLOLEDB.1;User ID=sa;Password=***;Initial Catalog=NBNData");
+    EXPECT_EQ(MaskedConnectionString("Driver={ODBC Driver 18};UID=x; pwd ={a;b};Server=s"),
+              "Driver={ODBC Driver 18};UID=x; pwd =***;Server=s");
+    EXPECT_EQ(MaskedConnectionString("Provider=SQLite;Data Source=C:\\x.sqlite"),
+              "Provider=SQLite;Data Source=C:\\x.sqlite");
+}
+
+// The host folder: given, else the installer's value, else the folder above "Addin Path".
+TEST(HostFolderChoice, GivenThenInstallerThenAboveTheAddinFolder) {
+    test::ScopedHome home;
+    EXPECT_EQ(ResolveHostFolder("", HostFolderSource::Option).source, HostFolderSource::Unknown);
+
+    home.WriteRegistry(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+        "\"Addin Path\"=\"C:\\\\Programme\\\\Recorder 6\\\\Addins\"\r\n");
+    HostFolder found = ResolveHostFolder("", HostFolderSource::Option);
+    EXPECT_EQ(found.folder, "C:\\Programme\\Recorder 6\\");
+    EXPECT_EQ(found.source, HostFolderSource::AddinPath);
+
+    home.WriteRegistry(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dorset Software\\Recorder 6]\r\n"
+        "\"Addin Path\"=\"C:\\\\Programme\\\\Recorder 6\\\\Addins\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvalde\\Tamsel]\r\n\"HostFolder\"=\"D:\\\\Recorder\"\r\n");
+    found = ResolveHostFolder("", HostFolderSource::Option);
+    EXPECT_EQ(found.folder, "D:\\Recorder\\");
+    EXPECT_EQ(found.source, HostFolderSource::Installer);
+
+    found = ResolveHostFolder("E:\\R6\\", HostFolderSource::Option);
+    EXPECT_EQ(found.folder, "E:\\R6\\");
+    EXPECT_EQ(found.source, HostFolderSource::Option);
+}
+
+}  // namespace
+}  // namespace tamsel::setupcheck
