@@ -7,8 +7,9 @@
 namespace tamsel::control {
 namespace {
 
-// A by-reference argument read as the value it points to.
-VARIANT Dereferenced(const VARIANT& value) {
+// A by-reference argument read as the value it points to. A variant by reference leads to
+// one plain value at most: a chain of them (or a variant that points at itself) is no value.
+VARIANT Dereferenced(const VARIANT& value, bool throughVariant = true) {
     VARIANT plain;
     VariantInit(&plain);
     if ((value.vt & VT_BYREF) == 0 || value.byref == nullptr)
@@ -40,7 +41,11 @@ VARIANT Dereferenced(const VARIANT& value) {
         plain.punkVal = *value.ppunkVal;
         break;
     case VT_VARIANT:
-        return Dereferenced(*value.pvarVal);
+        if (!throughVariant) {
+            VariantInit(&plain);
+            return plain;
+        }
+        return Dereferenced(*value.pvarVal, false);
     default:
         if (plain.vt == kVtCurrency) {
             plain.llVal = *static_cast<const std::int64_t*>(value.byref);
@@ -117,6 +122,21 @@ std::optional<LONG> VariantToLong(const VARIANT& argument) {
     if (rounded < std::numeric_limits<LONG>::min() || rounded > std::numeric_limits<LONG>::max())
         return std::nullopt;
     return static_cast<LONG>(rounded);
+}
+
+std::optional<OLE_COLOR> VariantToColor(const VARIANT& argument) {
+    const VARIANT value = Dereferenced(argument);
+    if (value.vt == VT_UI4 || value.vt == VT_UINT || value.vt == VT_I4 || value.vt == VT_INT)
+        return static_cast<OLE_COLOR>(value.lVal);  // the 32 bits as they are
+    const auto number = AsNumber(value);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    // Signed as Visual Basic writes system colours (&H8000000F), or unsigned as a script does.
+    const double rounded = std::nearbyint(*number);
+    if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return rounded < 0 ? static_cast<OLE_COLOR>(static_cast<std::int32_t>(rounded))
+                       : static_cast<OLE_COLOR>(static_cast<std::uint32_t>(rounded));
 }
 
 std::optional<VARIANT_BOOL> VariantToBool(const VARIANT& argument) {

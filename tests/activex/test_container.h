@@ -6,8 +6,7 @@
 #pragma once
 
 #include "control/class_factory.h"
-#include "control/form_window.h"
-#include "control/module_objects.h"
+#include "platform/com/module_object.h"
 #include "control/plovana_v2_ids.h"
 #include "control/plovana_v2_tlb.h"
 #include "control/quirlet_description.h"
@@ -21,6 +20,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -333,11 +333,22 @@ inline DWORD ConnectEvents(const ComPtr<IUnknown>& control, IUnknown* sink) {
     return cookie;
 }
 
+// The control object behind an interface of a control these tests made through the class
+// factory, in this process: what its form holds, which no container can ask.
+inline control::TQuirlet_V2& ControlObject(const ComPtr<IUnknown>& control) {
+    ComPtr<IQuirlet_V2> automation;
+    EXPECT_EQ(control->QueryInterface(IID_IQuirlet_V2, automation.put_void()), S_OK);
+    auto* object = dynamic_cast<control::TQuirlet_V2*>(automation.get());
+    if (object == nullptr)
+        throw std::logic_error("not a control of this process");
+    return *object;
+}
+
 // The form's picture as the painter draws it (alpha cleared), 202 x 81.
 inline std::vector<DWORD> PainterPicture(const ComPtr<IUnknown>& control) {
-    auto window = As<IFormWindow>(control, IID_IFormWindow);
     std::vector<DWORD> pixels(202 * 81);
-    EXPECT_EQ(window->Paint(pixels.data(), 202, 81), S_OK);
+    static_assert(sizeof(DWORD) == sizeof(control::Pixel));
+    ControlObject(control).PaintForm(reinterpret_cast<control::Pixel*>(pixels.data()), 202, 81);
     for (DWORD& p : pixels)
         p &= 0x00FFFFFFu;
     return pixels;
@@ -373,13 +384,8 @@ inline std::vector<DWORD> CaptureWindow(HWND window) {
     return Capture(202, 81, [&](HDC dc) { SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
 }
 
-// The toolbar's state lines through IFormWindow.
-inline std::string State(const ComPtr<IUnknown>& control) {
-    auto window = As<IFormWindow>(control, IID_IFormWindow);
-    com::UniqueBstr lines;
-    EXPECT_EQ(window->DescribeState(lines.put()), S_OK);
-    return lines.Utf8();
-}
+// The toolbar's state lines, from the form the control holds.
+inline std::string State(const ComPtr<IUnknown>& control) { return control::DescribeToolbarState(ControlObject(control).Form()); }
 
 // One component's line of the state.
 inline std::string StateOf(const ComPtr<IUnknown>& control, const std::string& name) {
