@@ -379,9 +379,81 @@ inline std::vector<DWORD> Capture(int width, int height, const std::function<voi
     return pixels;
 }
 
-// The window's picture as it paints its client area.
-inline std::vector<DWORD> CaptureWindow(HWND window) {
-    return Capture(202, 81, [&](HDC dc) { SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
+// The window's picture as it paints its client area, the form's size unless told.
+inline std::vector<DWORD> CaptureWindow(HWND window, int width = 202, int height = 81) {
+    return Capture(width, height,
+                   [&](HDC dc) { SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
+}
+
+// A property put as a script puts it: by name, through IDispatch. excepinfo receives what a
+// failing property method said.
+inline HRESULT PutProperty(const ComPtr<IUnknown>& control, const wchar_t* name, VARIANT value,
+                           EXCEPINFO* excepinfo = nullptr) {
+    auto dispatch = As<IDispatch>(control, IID_IDispatch);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID dispid = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    EXCEPINFO ignored{};
+    EXCEPINFO* info = excepinfo != nullptr ? excepinfo : &ignored;
+    const HRESULT hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                        info, nullptr);
+    if (excepinfo == nullptr) {
+        SysFreeString(ignored.bstrSource);
+        SysFreeString(ignored.bstrDescription);
+        SysFreeString(ignored.bstrHelpFile);
+    }
+    return hr;
+}
+
+// A property's value as a script reads it; VT_ERROR when the read fails.
+inline VARIANT GetProperty(const ComPtr<IUnknown>& control, const wchar_t* name) {
+    auto dispatch = As<IDispatch>(control, IID_IDispatch);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID dispid = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                                nullptr)))
+        value.vt = VT_ERROR;
+    return value;
+}
+
+inline VARIANT BoolValue(bool value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+inline VARIANT LongValue(LONG value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+// The painter's drawing of a form with a look of its own (alpha cleared), 202 x 81.
+inline std::vector<DWORD> PaintedWith(const control::ToolbarForm& form, const control::FormLook& look) {
+    std::vector<DWORD> pixels(202 * 81);
+    control::PaintToolbar(form, reinterpret_cast<control::Pixel*>(pixels.data()), 202, 81, look);
+    for (DWORD& p : pixels)
+        p &= 0x00FFFFFFu;
+    return pixels;
+}
+
+// The form's part (202 x 81 at the top left) of a picture width pixels wide.
+inline std::vector<DWORD> FormPart(const std::vector<DWORD>& picture, int width) {
+    std::vector<DWORD> part;
+    for (int y = 0; y < 81; ++y)
+        for (int x = 0; x < 202; ++x)
+            part.push_back(picture[static_cast<std::size_t>(y * width + x)]);
+    return part;
 }
 
 // The toolbar's state lines, from the form the control holds.
@@ -425,20 +497,22 @@ inline void ClickAt(HWND window, int x, int y) {
 // activation through DoVerb.
 struct ActiveControl {
     ContainerWindow container;
-    TestSite site{container.get()};
+    TestSite site;
     EventSink sink;
     ComPtr<IUnknown> control;
     ComPtr<IOleObject> object;
     HWND window = nullptr;
 
-    explicit ActiveControl(control::Commands& commands, LONG verb = OLEIVERB_INPLACEACTIVATE) {
+    // pos: where the container places the control's window, the form's size unless told.
+    explicit ActiveControl(control::Commands& commands, LONG verb = OLEIVERB_INPLACEACTIVATE,
+                           RECT pos = {10, 20, 212, 101})
+        : site(container.get(), pos) {
         PointerAway();
         control = CreateControl(commands);
         object = As<IOleObject>(control, IID_IOleObject);
         EXPECT_EQ(object->SetClientSite(&site), S_OK);
         EXPECT_EQ(As<IPersistStreamInit>(control, IID_IPersistStreamInit)->InitNew(), S_OK);
         ConnectEvents(control, &sink);
-        RECT pos{10, 20, 212, 101};
         EXPECT_EQ(object->DoVerb(verb, nullptr, &site, 0, container.get(), &pos), S_OK);
         EXPECT_EQ(As<IOleInPlaceObject>(control, IID_IOleInPlaceObject)->GetWindow(&window), S_OK);
     }

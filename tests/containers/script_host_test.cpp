@@ -67,6 +67,14 @@ TEST(ScriptHost, JScriptCreatesTheControlByItsProgIdAndUsesItsProperties) {
     EXPECT_EQ(run.exitCode, 0) << "steps that did not behave";
 }
 
+TEST(ScriptHost, JScriptsBadValuesAreRefusedWithAReasonAndChangeNothing) {
+    RegisteredModule registered(ModuleFile());
+    ASSERT_EQ(registered.status(), 0);
+    const ProgramRun run = RunCapturing(L"cscript.exe //nologo \"" + ProgramFolder() + L"hostile_inputs.js\"");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitCode, 0) << "steps that did not behave";
+}
+
 TEST(ScriptHost, WithoutRegistrationTheScriptCannotCreateTheControl) {
     ASSERT_EQ(Regsvr32(L"/u /s", ModuleFile()), 0);
     const ProgramRun run =
