@@ -17,8 +17,8 @@ std::u16string_view NameOf(LPOLESTR name) {
     return {reinterpret_cast<const char16_t*>(name), length};
 }
 
-// A call refused before the property's method ran: its status, with error information that
-// says why (a script shows it), and nothing changed.
+// A call refused before the property's method ran: its status (the standard dispatch's), with
+// error information that says why, and nothing changed.
 HRESULT Refused(HRESULT status, const char* why, const PropertyDescription* property) {
     std::string text = why;
     if (property != nullptr)
@@ -27,7 +27,8 @@ HRESULT Refused(HRESULT status, const char* why, const PropertyDescription* prop
     return status;
 }
 
-// A failing method becomes DISP_E_EXCEPTION, its status and error information in excepinfo.
+}  // namespace
+
 HRESULT MethodFailed(HRESULT status, EXCEPINFO* exception) {
     if (exception == nullptr)
         return status;
@@ -41,8 +42,6 @@ HRESULT MethodFailed(HRESULT status, EXCEPINFO* exception) {
     }
     return DISP_E_EXCEPTION;
 }
-
-}  // namespace
 
 HRESULT DispatchIdsOfNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* dispids) {
     if (!(riid == IID_NULL))

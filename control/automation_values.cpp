@@ -141,8 +141,8 @@ std::optional<OLE_COLOR> VariantToColor(const VARIANT& argument) {
 
 std::optional<VARIANT_BOOL> VariantToBool(const VARIANT& argument) {
     const auto number = AsNumber(Dereferenced(argument));
-    if (!number)
-        return std::nullopt;
+    if (!number || std::isnan(*number))
+        return std::nullopt;  // not a number is no truth value either
     return *number != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "control/font_object.h"
 
+#include "control/automation_dispatch.h"
 #include "control/automation_values.h"
 #include "control/property_rules.h"
 #include "control/quirlet_v2.h"
@@ -95,7 +96,7 @@ public:
         return status;
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO*, UINT* argError) override {
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
         if (!(riid == IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         if (params == nullptr)
@@ -121,7 +122,9 @@ public:
             const HRESULT hr = Write(member, params->rgvarg[0]);
             if (hr == DISP_E_TYPEMISMATCH && argError != nullptr)
                 *argError = 0;
-            return hr;
+            // A value outside the font's rules fails as the form's properties fail: with the
+            // reason in exception, where a script finds it.
+            return hr == E_INVALIDARG ? MethodFailed(hr, exception) : hr;
         }
         return DISP_E_MEMBERNOTFOUND;
     }

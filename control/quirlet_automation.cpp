@@ -47,9 +47,9 @@ VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_F
 
 // An enumerated value is kept as the form's 32-bit value; one outside the enumeration is refused.
 template <typename E>
-LONG InRange(E value, E first, E last) {
+LONG InRange(E value, E first, E last, std::string_view property) {
     if (value < first || value > last)
-        throw com::ComError(E_INVALIDARG, "Ungültiger Eigenschaftswert");
+        RefuseValue(property);
     return static_cast<LONG>(value);
 }
 
@@ -76,7 +76,7 @@ HRESULT TQuirlet_V2::put_AutoScroll(VARIANT_BOOL Value) { return Write([&] { pro
 HRESULT TQuirlet_V2::get_AutoSize(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(properties_.AutoSize); }); }
 HRESULT TQuirlet_V2::put_AutoSize(VARIANT_BOOL Value) { return Write([&] { properties_.AutoSize = Value != VARIANT_FALSE; }); }
 HRESULT TQuirlet_V2::get_AxBorderStyle(TxActiveFormBorderStyle* Value) { return Read(Value, [&] { return static_cast<TxActiveFormBorderStyle>(properties_.AxBorderStyle); }); }
-HRESULT TQuirlet_V2::put_AxBorderStyle(TxActiveFormBorderStyle Value) { return Write([&] { properties_.AxBorderStyle = InRange(Value, afbNone, afbRaised); }); }
+HRESULT TQuirlet_V2::put_AxBorderStyle(TxActiveFormBorderStyle Value) { return Write([&] { properties_.AxBorderStyle = InRange(Value, afbNone, afbRaised, "AxBorderStyle"); }); }
 HRESULT TQuirlet_V2::get_Caption(BSTR* Value) { return Read(Value, [&] { return com::UniqueBstr::FromUtf8(properties_.Caption).release(); }); }
 HRESULT TQuirlet_V2::put_Caption(BSTR Value) { return Write([&] { properties_.Caption = CheckedText("Caption", Value); }); }
 HRESULT TQuirlet_V2::get_Color(OLE_COLOR* Value) { return Read(Value, [&] { return properties_.Color; }); }
@@ -100,7 +100,7 @@ HRESULT TQuirlet_V2::put_PixelsPerInch(LONG Value) {
     });
 }
 HRESULT TQuirlet_V2::get_PrintScale(TxPrintScale* Value) { return Read(Value, [&] { return static_cast<TxPrintScale>(properties_.PrintScale); }); }
-HRESULT TQuirlet_V2::put_PrintScale(TxPrintScale Value) { return Write([&] { properties_.PrintScale = InRange(Value, poNone, poPrintToFit); }); }
+HRESULT TQuirlet_V2::put_PrintScale(TxPrintScale Value) { return Write([&] { properties_.PrintScale = InRange(Value, poNone, poPrintToFit, "PrintScale"); }); }
 HRESULT TQuirlet_V2::get_Scaled(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(properties_.Scaled); }); }
 HRESULT TQuirlet_V2::put_Scaled(VARIANT_BOOL Value) { return Write([&] { properties_.Scaled = Value != VARIANT_FALSE; }); }
 HRESULT TQuirlet_V2::get_Active(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(properties_.Active); }); }
@@ -109,7 +109,7 @@ HRESULT TQuirlet_V2::put_DropTarget(VARIANT_BOOL Value) { return Write([&] { pro
 HRESULT TQuirlet_V2::get_HelpFile(BSTR* Value) { return Read(Value, [&] { return com::UniqueBstr::FromUtf8(properties_.HelpFile).release(); }); }
 HRESULT TQuirlet_V2::put_HelpFile(BSTR Value) { return Write([&] { properties_.HelpFile = CheckedText("HelpFile", Value); }); }
 HRESULT TQuirlet_V2::get_PopupMode(TxPopupMode* Value) { return Read(Value, [&] { return static_cast<TxPopupMode>(properties_.PopupMode); }); }
-HRESULT TQuirlet_V2::put_PopupMode(TxPopupMode Value) { return Write([&] { properties_.PopupMode = InRange(Value, pmNone, pmExplicit); }); }
+HRESULT TQuirlet_V2::put_PopupMode(TxPopupMode Value) { return Write([&] { properties_.PopupMode = InRange(Value, pmNone, pmExplicit, "PopupMode"); }); }
 HRESULT TQuirlet_V2::get_ScreenSnap(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(properties_.ScreenSnap); }); }
 HRESULT TQuirlet_V2::put_ScreenSnap(VARIANT_BOOL Value) { return Write([&] { properties_.ScreenSnap = Value != VARIANT_FALSE; }); }
 HRESULT TQuirlet_V2::get_SnapBuffer(LONG* Value) { return Read(Value, [&] { return properties_.SnapBuffer; }); }

@@ -149,8 +149,6 @@ bool Takes(const control::PropertyDescription& property, Input input) {
     return false;
 }
 
-std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), text.end()); }
-
 // The error information the call left for this thread, "" when none.
 std::wstring ErrorInfoText() {
     ComPtr<IErrorInfo> info;
@@ -262,6 +260,8 @@ protected:
     bool Same(VARIANT& a, VARIANT& b) {
         if (a.vt == VT_DISPATCH && b.vt == VT_DISPATCH)
             return FontText(a.pdispVal) == FontText(b.pdispVal);
+        if (a.vt == VT_UI4 && b.vt == VT_UI4)  // a colour's 32 bits
+            return a.ulVal == b.ulVal;
         return a.vt == b.vt && VarCmp(&a, &b, LOCALE_USER_DEFAULT, 0) == static_cast<HRESULT>(VARCMP_EQ);
     }
     std::wstring FontText(IDispatch* font) {
@@ -336,7 +336,7 @@ TEST_F(ScriptInput, NamesAndNumbersTheControlDoesNotHaveAreRefused) {
         EXPECT_EQ(dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), DISP_E_UNKNOWNNAME);
         EXPECT_EQ(dispid, DISPID_UNKNOWN);
     }
-    for (DISPID dispid : {0, 1, 200, 228, 9999, -1, -4, std::numeric_limits<DISPID>::min()}) {
+    for (const DISPID dispid : std::initializer_list<DISPID>{0, 1, 200, 228, 9999, -1, -4, std::numeric_limits<DISPID>::min()}) {
         SetErrorInfo(0, nullptr);
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         VARIANT result;

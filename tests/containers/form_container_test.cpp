@@ -23,9 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The toolkit's error box for the grid command when the host's settings object is not there:
-// the system's text for REGDB_E_CLASSNOTREG and the ProgID the command asked for.
-const std::wstring kNoHostSettingsText = L"Class not registered, ProgID: \"Recorder2000.AutoApplicationSettings\"";
+// The toolkit's error box for the grid command when the host's settings object is not
+// registered: the ProgID is no class (CO_E_CLASSSTRING, for which Wine's system has no text,
+// so the status is shown as a number), and the ProgID the command asked for.
+const std::wstring kNoHostSettingsText = L"Error 0x800401F3, ProgID: \"Recorder2000.AutoApplicationSettings\"";
 
 class FormContainerTest : public ::testing::Test {
 protected:
@@ -257,6 +258,7 @@ TEST_F(FormContainerTest, ClicksOnDisabledButtonsDoNothing) {
     ExpectToolbarShows(expected, L"disabled_clicked");
 
     // The enabled grid button does run its command, which reports in a box.
+    const HCURSOR before = GetCursor();
     Click("SpeedButton4");
     EXPECT_TRUE(person.WaitFor(1, 10s)) << "the grid button's command showed nothing";
     const auto boxes = person.Take();
@@ -267,9 +269,10 @@ TEST_F(FormContainerTest, ClicksOnDisabledButtonsDoNothing) {
     EXPECT_EQ(boxes[0].text, kNoHostSettingsText);
     EXPECT_TRUE(boxes[0].icon) << "the error box has the error icon";
     EXPECT_EQ(boxes[0].buttons, std::vector<std::wstring>{L"OK"});
-    // The box showed the arrow, and the command's wait cursor is gone with the command.
+    // The box showed the arrow; with the failed command its wait cursor is gone again.
     EXPECT_EQ(boxes[0].cursor, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
-    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    EXPECT_EQ(GetCursor(), before);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
     ExpectToolbarShows(expected, L"grid_clicked");
 }
 
@@ -298,7 +301,15 @@ TEST_F(FormContainerTest, EnabledVisibleAndColorPutThroughIDispatchShowOnTheTool
     ASSERT_EQ(Put(L"Enabled", off), S_OK);
     EXPECT_FALSE(IsWindowEnabled(controlWindow_));
     ExpectToolbarShows(expected, L"enabled_false", {false, control::kButtonFacePixel});
-    Click("SpeedButton4");
+    // The window system sends a disabled window no click; one posted to it straight is not
+    // taken either.
+    const POINT centre = ComponentCentre("SpeedButton4");
+    const POINT screen = ScreenPoint(controlWindow_, centre.x, centre.y);
+    EXPECT_NE(ClickAt(form_->Window(), screen), controlWindow_);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    PostMessageW(controlWindow_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(controlWindow_, WM_LBUTTONUP, 0, at);
+    PumpMessages();
     EXPECT_FALSE(person.WaitFor(1, 1s)) << "the grid button ran its command on a disabled form";
     ASSERT_EQ(Put(L"Enabled", on), S_OK);
     ExpectToolbarShows(expected, L"enabled_true");

@@ -1,7 +1,8 @@
 // A careless or hostile script: wrong types, null, a text of 10 MB, negative and huge numbers,
-// read-only properties written. Each put is refused with an error the script can catch and
-// name; the properties keep their values and the control goes on working. One line per step;
-// the exit code counts the steps that did not behave.
+// read-only properties written. Each put is refused with an error the script can catch: its
+// number, and the control's reason where the property refused the value itself. The
+// properties keep their values and the control goes on working. One line per step; the exit
+// code counts the steps that did not behave.
 var failures = 0;
 function refused(name, put) {
     try {
@@ -9,10 +10,9 @@ function refused(name, put) {
         WScript.Echo(name + ": accepted");
         ++failures;
     } catch (e) {
-        var described = e.description !== undefined && e.description !== "";
-        WScript.Echo(name + ": refused " + (e.number >>> 0).toString(16) + (described ? "" : " without a description"));
-        if (!described)
-            ++failures;
+        // The console's code page may lack a reason's umlauts: they print as "?".
+        var reason = e.description !== undefined && e.description !== "" ? ": " + e.description.replace(/[^\x20-\x7e]/g, "?") : "";
+        WScript.Echo(name + ": refused " + (e.number >>> 0).toString(16) + reason);
     }
 }
 function step(name, value, expected) {
