@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace tamsel::control {
 namespace {
+
+constexpr UINT kLongestNumberText = 64;
 
 // A by-reference argument read as the value it points to. A variant by reference leads to
 // one plain value at most: a chain of them (or a variant that points at itself) is no value.
@@ -95,6 +98,10 @@ std::optional<double> AsNumber(const VARIANT& value) {
     case VT_R8:
         return value.dblVal;
     case VT_BSTR: {
+        // No number or truth value is written in more characters than this: a longer text is
+        // none, and is not read whole.
+        if (SysStringLen(value.bstrVal) > kLongestNumberText)
+            return std::nullopt;
         const std::string text = com::Utf8FromBstr(value.bstrVal);
         if (EqualsIgnoringCase(text, "true"))
             return -1.0;
@@ -159,8 +166,13 @@ std::optional<std::int64_t> VariantToCurrency(const VARIANT& argument) {
 std::optional<com::UniqueBstr> VariantToBstr(const VARIANT& argument) {
     const VARIANT value = Dereferenced(argument);
     switch (value.vt) {
-    case VT_BSTR:
-        return com::UniqueBstr::FromUtf8(com::Utf8FromBstr(value.bstrVal));
+    case VT_BSTR: {
+        // The caller's text as it is, copied without a round through UTF-8.
+        BSTR copy = SysAllocStringLen(value.bstrVal, SysStringLen(value.bstrVal));
+        if (copy == nullptr && value.bstrVal != nullptr)
+            throw std::bad_alloc();
+        return com::UniqueBstr(copy);
+    }
     case VT_I2:
     case VT_I4:
     case VT_INT:
