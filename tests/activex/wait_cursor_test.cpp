@@ -116,7 +116,8 @@ TEST(WaitCursor, ShowsFromTheClickUntilTheCommandEndsAndTheArrowOverItsMessageBo
 
 TEST(WaitCursor, ShowsWhileTheCommandWaitsOnASlowTool) {
     // A command that runs a console tool through the system's command interpreter, as the
-    // altitude and area commands run GDAL's tools; this one takes over a second.
+    // altitude and area commands run GDAL's tools; this one takes over a second. It says when
+    // it runs, so that the observer counts only what it saw while the tool ran.
     class SlowToolCommands final : public control::Commands {
     public:
         void CreateSampleReport(const std::string&, int) override {}
@@ -128,33 +129,35 @@ TEST(WaitCursor, ShowsWhileTheCommandWaitsOnASlowTool) {
             GetModuleFileNameW(nullptr, path, MAX_PATH);
             std::wstring folder(path);
             folder.resize(folder.find_last_of(L'\\'));
+            running = true;
             output = port::RunConsoleCommand("slow_tool.exe 1200", std::string(folder.begin(), folder.end()));
+            running = false;
         }
         std::string output;
+        std::atomic<bool> running{false};
     };
     SlowToolCommands commands;
     SelectedControl placed(commands);
     const DWORD thread = GetCurrentThreadId();
 
-    std::atomic<bool> clicked{false}, done{false};
-    std::vector<HCURSOR> seen;
+    std::atomic<bool> done{false};
+    std::vector<HCURSOR> seen;  // while the tool ran
     std::thread observer([&] {
         AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
-        while (!clicked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         while (!done) {
-            seen.push_back(GetCursor());
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const bool before = commands.running;
+            const HCURSOR cursor = GetCursor();
+            if (before && commands.running)
+                seen.push_back(cursor);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
     });
     const auto started = std::chrono::steady_clock::now();
-    clicked = true;
     placed.ClickGrid();
+    const auto took = std::chrono::steady_clock::now() - started;
     done = true;
     observer.join();
-    const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(commands.output, "waited 1200 ms\r\n");
     ASSERT_GE(took, std::chrono::milliseconds(1200));
