@@ -6,6 +6,11 @@
 
 namespace tamsel::control {
 
+// A property method that failed, as Invoke reports it: DISP_E_EXCEPTION with the status and the
+// error information in exception (still there for the thread too); the status itself where
+// the caller passed no exception.
+HRESULT MethodFailed(HRESULT status, EXCEPINFO* exception);
+
 HRESULT DispatchIdsOfNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* dispids);
 HRESULT DispatchInvoke(IQuirlet_V2& target, DISPID member, REFIID riid, WORD flags, DISPPARAMS* params,
                        VARIANT* result, EXCEPINFO* exception, UINT* argError);

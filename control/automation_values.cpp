@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace tamsel::control {
 namespace {
 
-// A by-reference argument read as the value it points to.
-VARIANT Dereferenced(const VARIANT& value) {
+constexpr UINT kLongestNumberText = 64;
+
+// A by-reference argument read as the value it points to. A variant by reference leads to
+// one plain value at most: a chain of them (or a variant that points at itself) is no value.
+VARIANT Dereferenced(const VARIANT& value, bool throughVariant = true) {
     VARIANT plain;
     VariantInit(&plain);
     if ((value.vt & VT_BYREF) == 0 || value.byref == nullptr)
@@ -40,7 +44,11 @@ VARIANT Dereferenced(const VARIANT& value) {
         plain.punkVal = *value.ppunkVal;
         break;
     case VT_VARIANT:
-        return Dereferenced(*value.pvarVal);
+        if (!throughVariant) {
+            VariantInit(&plain);
+            return plain;
+        }
+        return Dereferenced(*value.pvarVal, false);
     default:
         if (plain.vt == kVtCurrency) {
             plain.llVal = *static_cast<const std::int64_t*>(value.byref);
@@ -90,6 +98,10 @@ std::optional<double> AsNumber(const VARIANT& value) {
     case VT_R8:
         return value.dblVal;
     case VT_BSTR: {
+        // No number or truth value is written in more characters than this: a longer text is
+        // none, and is not read whole.
+        if (SysStringLen(value.bstrVal) > kLongestNumberText)
+            return std::nullopt;
         const std::string text = com::Utf8FromBstr(value.bstrVal);
         if (EqualsIgnoringCase(text, "true"))
             return -1.0;
@@ -119,10 +131,25 @@ std::optional<LONG> VariantToLong(const VARIANT& argument) {
     return static_cast<LONG>(rounded);
 }
 
+std::optional<OLE_COLOR> VariantToColor(const VARIANT& argument) {
+    const VARIANT value = Dereferenced(argument);
+    if (value.vt == VT_UI4 || value.vt == VT_UINT || value.vt == VT_I4 || value.vt == VT_INT)
+        return static_cast<OLE_COLOR>(value.lVal);  // the 32 bits as they are
+    const auto number = AsNumber(value);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    // Signed as Visual Basic writes system colours (&H8000000F), or unsigned as a script does.
+    const double rounded = std::nearbyint(*number);
+    if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return rounded < 0 ? static_cast<OLE_COLOR>(static_cast<std::int32_t>(rounded))
+                       : static_cast<OLE_COLOR>(static_cast<std::uint32_t>(rounded));
+}
+
 std::optional<VARIANT_BOOL> VariantToBool(const VARIANT& argument) {
     const auto number = AsNumber(Dereferenced(argument));
-    if (!number)
-        return std::nullopt;
+    if (!number || std::isnan(*number))
+        return std::nullopt;  // not a number is no truth value either
     return *number != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
@@ -139,8 +166,13 @@ std::optional<std::int64_t> VariantToCurrency(const VARIANT& argument) {
 std::optional<com::UniqueBstr> VariantToBstr(const VARIANT& argument) {
     const VARIANT value = Dereferenced(argument);
     switch (value.vt) {
-    case VT_BSTR:
-        return com::UniqueBstr::FromUtf8(com::Utf8FromBstr(value.bstrVal));
+    case VT_BSTR: {
+        // The caller's text as it is, copied without a round through UTF-8.
+        BSTR copy = SysAllocStringLen(value.bstrVal, SysStringLen(value.bstrVal));
+        if (copy == nullptr && value.bstrVal != nullptr)
+            throw std::bad_alloc();
+        return com::UniqueBstr(copy);
+    }
     case VT_I2:
     case VT_I4:
     case VT_INT:

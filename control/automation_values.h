@@ -14,7 +14,9 @@ inline constexpr VARTYPE kVtCurrency = 6;
 
 // Each returns nullopt where the value cannot be read as the type.
 std::optional<LONG> VariantToLong(const VARIANT& value);
-std::optional<VARIANT_BOOL> VariantToBool(const VARIANT& value);  // any non-zero number is true
+std::optional<VARIANT_BOOL> VariantToBool(const VARIANT& value);
+// A colour's 32 bits, from a signed or an unsigned 32-bit number.
+std::optional<OLE_COLOR> VariantToColor(const VARIANT& value);  // any non-zero number is true
 std::optional<std::int64_t> VariantToCurrency(const VARIANT& value);  // ten-thousandths
 std::optional<com::UniqueBstr> VariantToBstr(const VARIANT& value);
 // An object argument queried for riid; nullopt when it is no object or lacks the interface.

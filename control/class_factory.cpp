@@ -1,6 +1,6 @@
 #include "control/class_factory.h"
 
-#include "control/module_objects.h"
+#include "platform/com/module_object.h"
 #include "control/quirlet_v2.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
@@ -48,7 +48,7 @@ HRESULT QuirletFactory::LockServer(BOOL lock) {
 long QuirletFactory::Locks() { return gLocks; }
 
 HRESULT CanUnloadNow() {
-    return TQuirlet_V2::LiveObjects() == 0 && ModuleObject::Live() == 0 && QuirletFactory::Locks() == 0 ? S_OK
+    return TQuirlet_V2::LiveObjects() == 0 && com::ModuleObject::Live() == 0 && QuirletFactory::Locks() == 0 ? S_OK
                                                                                                  : S_FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/com/com_object.h"
 
-#include "control/module_objects.h"
+#include "platform/com/module_object.h"
 
 #include <atomic>
 #include <new>
@@ -28,7 +28,7 @@ struct HeldConnection {
 
 // A snapshot enumerator over the items held, in the order given.
 template <typename Interface, typename Item, typename Out>
-class Enumerator final : public Interface, private ModuleObject {
+class Enumerator final : public Interface, private com::ModuleObject {
 public:
     Enumerator(const IID& iid, std::vector<Item> items) : iid_(iid), items_(std::move(items)) {}
 

@@ -1,7 +1,10 @@
 #include "control/font_object.h"
 
+#include "control/automation_dispatch.h"
 #include "control/automation_values.h"
-#include "control/module_objects.h"
+#include "control/property_rules.h"
+#include "control/quirlet_v2.h"
+#include "platform/com/module_object.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
@@ -46,14 +49,19 @@ std::optional<SHORT> ToShort(const VARIANT& value) {
     return static_cast<SHORT>(*number);
 }
 
-class TFontObject final : public IFontDisp, private ModuleObject {
+class TFontObject final : public IFontDisp, public ISupportErrorInfo, private com::ModuleObject {
 public:
     explicit TFontObject(std::shared_ptr<FormFont> font) : font_(std::move(font)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         IFontDisp* font = this;
         return com::AnswerQueryInterface(riid, object,
-                                         {{IID_IUnknown, font}, {IID_IDispatch, font}, {IID_IFontDisp, font}});
+                                         {{IID_IUnknown, font}, {IID_IDispatch, font}, {IID_IFontDisp, font},
+                                          {IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this)}});
+    }
+    // A refused attribute leaves error information.
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
+        return riid == IID_IDispatch || riid == IID_IFontDisp ? S_OK : S_FALSE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
     ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }
@@ -88,7 +96,7 @@ public:
         return status;
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO*, UINT* argError) override {
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
         if (!(riid == IID_NULL))
             return DISP_E_UNKNOWNINTERFACE;
         if (params == nullptr)
@@ -114,7 +122,9 @@ public:
             const HRESULT hr = Write(member, params->rgvarg[0]);
             if (hr == DISP_E_TYPEMISMATCH && argError != nullptr)
                 *argError = 0;
-            return hr;
+            // A value outside the font's rules fails as the form's properties fail: with the
+            // reason in exception, where a script finds it.
+            return hr == E_INVALIDARG ? MethodFailed(hr, exception) : hr;
         }
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -161,32 +171,34 @@ private:
         }
     }
 
+    // The new attribute on a copy of the font, which takes it only when the whole font keeps
+    // the form font's rules.
     HRESULT Write(DISPID member, const VARIANT& in) {
-        FormFont& font = *font_;
+        FormFont font = *font_;
         switch (member) {
         case kFontName: {
+            if ((in.vt == VT_BSTR && SysStringLen(in.bstrVal) > kMaxFontName))
+                return Refused("Font.Name");
             const auto text = VariantToBstr(in);
             if (!text)
-                return DISP_E_TYPEMISMATCH;
+                return Mismatch();
             font.name = text->Utf8();
-            return S_OK;
+            break;
         }
         case kFontSize: {
             const auto size = VariantToCurrency(in);
             if (!size)
-                return DISP_E_TYPEMISMATCH;
-            if (*size <= 0)
-                return E_INVALIDARG;
+                return Mismatch();
             font.size = *size;
-            return S_OK;
+            break;
         }
         case kFontWeight:
         case kFontCharset: {
             const auto number = ToShort(in);
             if (!number)
-                return DISP_E_TYPEMISMATCH;
+                return Mismatch();
             (member == kFontWeight ? font.weight : font.charset) = *number;
-            return S_OK;
+            break;
         }
         case kFontBold:
         case kFontItalic:
@@ -194,17 +206,38 @@ private:
         case kFontStrikethrough: {
             const auto flag = VariantToBool(in);
             if (!flag)
-                return DISP_E_TYPEMISMATCH;
+                return Mismatch();
             const bool on = *flag != VARIANT_FALSE;
             if (member == kFontBold)
                 font.SetBold(on);
             else
                 (member == kFontItalic ? font.italic : member == kFontUnderline ? font.underline : font.strikethrough) = on;
-            return S_OK;
+            break;
         }
         default:
             return DISP_E_MEMBERNOTFOUND;
         }
+        try {
+            CheckFont(font);
+        } catch (const PropertyValueError& error) {
+            com::PostErrorInfo(error.what(), kErrorSource);
+            return E_INVALIDARG;
+        }
+        *font_ = std::move(font);
+        return S_OK;
+    }
+
+    static HRESULT Mismatch() {
+        com::PostErrorInfo("Typen unverträglich", kErrorSource);
+        return DISP_E_TYPEMISMATCH;
+    }
+    static HRESULT Refused(std::string_view property) {
+        try {
+            RefuseValue(property);
+        } catch (const PropertyValueError& error) {
+            com::PostErrorInfo(error.what(), kErrorSource);
+        }
+        return E_INVALIDARG;
     }
 
     com::RefCount refs_;

@@ -1,5 +1,7 @@
 #include "control/form_persistence.h"
 
+#include "control/property_rules.h"
+
 #include <cstring>
 #include <limits>
 
@@ -11,7 +13,7 @@ constexpr std::uint8_t kMagic[4] = {'T', 'Q', 'V', '2'};
 // The kinds of value in a record.
 enum Tag : std::uint8_t { kBool = 1, kLong = 2, kColor = 3, kText = 4, kFont = 5 };
 // Longer texts than this are not a form property a person typed.
-constexpr std::uint32_t kMaxText = 1u << 20;
+constexpr std::uint32_t kMaxText = kMaxPropertyText;
 
 class Writer {
 public:
@@ -207,6 +209,11 @@ FormProperties LoadFormRecord(std::span<const std::uint8_t> bytes, const FormPro
                        [&](FontMarker) { expect(kFont), *loaded.Font = ReadFont(r); },
                    },
                    property->member);
+    }
+    try {
+        CheckFormProperties(loaded);
+    } catch (const PropertyValueError& error) {
+        throw FormRecordError(Kind::Corrupt, error.what());
     }
     if (used != nullptr)
         *used = r.Position();

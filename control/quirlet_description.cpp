@@ -49,8 +49,7 @@ struct Argument {
         if constexpr (std::is_same_v<T, VARIANT_BOOL>) {
             return VariantToBool(v);
         } else if constexpr (std::is_same_v<T, OLE_COLOR>) {
-            const auto value = VariantToLong(v);
-            return value ? std::optional<T>(static_cast<OLE_COLOR>(*value)) : std::nullopt;
+            return VariantToColor(v);
         } else if constexpr (std::is_enum_v<T>) {
             const auto value = VariantToLong(v);
             return value ? std::optional<T>(static_cast<T>(*value)) : std::nullopt;

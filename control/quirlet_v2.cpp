@@ -2,11 +2,13 @@
 
 #include "control/automation_dispatch.h"
 #include "control/plovana_v2_ids.h"
+#include "control/property_rules.h"
 #include "control/toolbar_painter.h"
 #include "control/type_information.h"
 #include "environment/settings.h"
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/ports/cursor.h"
 #include "platform/ports/dialogs.h"
 
 #include <new>
@@ -80,8 +82,6 @@ HRESULT TQuirlet_V2::QueryInterface(REFIID riid, void** object) {
         *object = static_cast<IProvideClassInfo*>(this);
     else if (riid == IID_ISupportErrorInfo)
         *object = static_cast<ISupportErrorInfo*>(this);
-    else if (riid == IID_IFormWindow)
-        *object = static_cast<IFormWindow*>(this);
 #ifdef _WIN32
     else if (ole_.Find(riid, object))
         return S_OK;  // the standard control interfaces, counted as this object
@@ -139,8 +139,11 @@ HRESULT TQuirlet_V2::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPA
 
 HRESULT TQuirlet_V2::GetClassInfo(ITypeInfo** info) { return GetQuirletTypeInfo(CLSID_Quirlet_V2, info); }
 
+// IDispatch is IQuirlet_V2's: late-bound calls leave error information as the bound ones do.
 HRESULT TQuirlet_V2::InterfaceSupportsErrorInfo(REFIID riid) {
-    return riid == IID_IQuirlet_V2 || riid == IID_IHostAddin || riid == IID_IHostFormAddin ? S_OK : S_FALSE;
+    return riid == IID_IQuirlet_V2 || riid == IID_IDispatch || riid == IID_IHostAddin || riid == IID_IHostFormAddin
+               ? S_OK
+               : S_FALSE;
 }
 
 // --- IHostAddin ---------------------------------------------------------------------------
@@ -247,14 +250,20 @@ void TQuirlet_V2::Image1Click() {
     form_["SpeedButton1"].flat = bar.visible;
 }
 
+template <typename Command>
+void TQuirlet_V2::RunCommand(Command&& command) {
+    const port::CursorScope wait(port::CursorShape::Wait);
+    command();
+}
+
 void TQuirlet_V2::SpeedButton1Click() {
     if (form_["SpeedButton1"].flat)
         return;
     if (form_["SpeedButton2"].down) {
         if (FTableName == "SAMPLE")
-            commands_.CreateSampleReport(FKeyValue, 0);
+            RunCommand([&] { commands_.CreateSampleReport(FKeyValue, 0); });
     } else if (form_["SpeedButton3"].down && FTableName == "SAMPLE") {
-        commands_.CreateSampleReport(FKeyValue, 1);
+        RunCommand([&] { commands_.CreateSampleReport(FKeyValue, 1); });
     }
 }
 
@@ -270,9 +279,9 @@ void TQuirlet_V2::SpeedButton3Click() {
 
 void TQuirlet_V2::SpeedButton4Click() {
     if (FTableName == "SURVEY")
-        commands_.AssignSurveyGrid(FKeyValue);
+        RunCommand([&] { commands_.AssignSurveyGrid(FKeyValue); });
     if (FTableName == "SAMPLE")
-        commands_.AssignSampleGrid(FKeyValue);
+        RunCommand([&] { commands_.AssignSampleGrid(FKeyValue); });
 }
 
 void TQuirlet_V2::SpeedButton5Click() {
@@ -282,12 +291,12 @@ void TQuirlet_V2::SpeedButton5Click() {
 
 void TQuirlet_V2::SpeedButton6Click() {
     if (FTableName == "SAMPLE")
-        commands_.AssignAltitude(FKeyValue);
+        RunCommand([&] { commands_.AssignAltitude(FKeyValue); });
 }
 
 void TQuirlet_V2::SpeedButton7Click() {
     if (FTableName == "SAMPLE")
-        commands_.AssignAdminAreas(FKeyValue);
+        RunCommand([&] { commands_.AssignAdminAreas(FKeyValue); });
 }
 
 void TQuirlet_V2::ShowFormChanges() {
@@ -296,7 +305,41 @@ void TQuirlet_V2::ShowFormChanges() {
 #endif
 }
 
-// --- IFormWindow --------------------------------------------------------------------------
+void TQuirlet_V2::ShowVisibility() {
+#ifdef _WIN32
+    ole_.VisibilityChanged(properties_.Visible);
+#endif
+}
+
+// --- The form's window ------------------------------------------------------------------------
+
+void TQuirlet_V2::ClickComponent(std::string_view name) {
+    // A disabled form takes no click, as its window takes none.
+    if (!properties_.Enabled)
+        return;
+    form_.Click(name);
+    ShowFormChanges();
+}
+
+void TQuirlet_V2::PaintForm(Pixel* pixels, int width, int height) {
+    PaintToolbar(form_, pixels, width, height, Look());
+    RaiseFormEvent(FormEvent::Paint);
+}
+
+FormLook TQuirlet_V2::Look() const {
+    FormLook look;
+    look.enabled = properties_.Enabled;
+    // The design's colour leaves the painter's button face; any other is the form's face.
+    if (properties_.Color != kClBtnFace) {
+#ifdef _WIN32
+        look.face = activex::ColorPixel(properties_.Color);
+#else
+        // The stand-in has no colour scheme: a system colour keeps the button face.
+        look.face = RgbPixel(properties_.Color).value_or(kButtonFacePixel);
+#endif
+    }
+    return look;
+}
 
 std::string DescribeToolbarState(const ToolbarForm& form) {
     std::string text;
@@ -306,35 +349,6 @@ std::string DescribeToolbarState(const ToolbarForm& form) {
                 " flat=" + (c.flat ? "1" : "0") + " glyph=" + (c.glyph.name.empty() ? "design" : c.glyph.name) + "\n";
     }
     return text;
-}
-
-HRESULT TQuirlet_V2::Click(BSTR componentName) {
-    return com::Guard(kErrorSource, [&] {
-        const std::string name = com::Utf8FromBstr(componentName);
-        for (const Component& c : form_.components()) {
-            if (c.design->name == name) {
-                form_.Click(name);
-                ShowFormChanges();
-                return;
-            }
-        }
-        throw com::ComError(E_INVALIDARG, "No component named " + name);
-    });
-}
-
-HRESULT TQuirlet_V2::DescribeState(BSTR* lines) {
-    ClearOut(lines);
-    return com::Guard(kErrorSource, [&] { StoreBstr(lines, DescribeToolbarState(form_)); });
-}
-
-HRESULT TQuirlet_V2::Paint(DWORD* pixels, LONG width, LONG height) {
-    return com::Guard(kErrorSource, [&] {
-        if (pixels == nullptr || width < FormDesign::kWidth || height < FormDesign::kHeight)
-            throw com::ComError(E_INVALIDARG, "Canvas smaller than the form");
-        static_assert(sizeof(DWORD) == sizeof(Pixel));
-        PaintToolbar(form_, reinterpret_cast<Pixel*>(pixels), width, height);
-        RaiseFormEvent(FormEvent::Paint);
-    });
 }
 
 }  // namespace tamsel::control

@@ -7,14 +7,16 @@
 #include "control/form_events.h"
 #include "control/connection_points.h"
 #include "control/form_properties.h"
-#include "control/form_window.h"
 #include "control/plovana_v2_tlb.h"
 #include "control/toolbar_form.h"
+#include "control/toolbar_painter.h"
 #include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 
 #ifdef _WIN32
 #include "control/activex/ole_control.h"
+#else
+#include "control/standin/standin_window.h"
 #endif
 
 #include <array>
@@ -30,7 +32,6 @@ inline constexpr const char* kErrorSource = "Plovana_v2.Quirlet_V2";
 class TQuirlet_V2 final : public IQuirlet_V2,
                           public IHostAddin,
                           public IHostFormAddin,
-                          public IFormWindow,
                           public IConnectionPointContainer,
                           public IProvideClassInfo,
                           public ISupportErrorInfo {
@@ -135,11 +136,6 @@ public:
     HRESULT STDMETHODCALLTYPE FormCall8() override;
     HRESULT STDMETHODCALLTYPE FormCall9(LONG argument) override;
 
-    // IFormWindow
-    HRESULT STDMETHODCALLTYPE Click(BSTR componentName) override;
-    HRESULT STDMETHODCALLTYPE DescribeState(BSTR* lines) override;
-    HRESULT STDMETHODCALLTYPE Paint(DWORD* pixels, LONG width, LONG height) override;
-
     // The toolbar's start-up and handlers.
     void Initialize();
     void Image1Click();
@@ -150,6 +146,13 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+
+    // What the control's window does for a person: a click on a component (none while the
+    // form is disabled), and the form's picture as it looks now (its paint event).
+    void ClickComponent(std::string_view name);
+    void PaintForm(Pixel* pixels, int width, int height);
+    // How the form looks beyond its components: enabled or not, and its face.
+    FormLook Look() const;
 
     // The form's events as the window system raises them; a key press hands the key to the
     // form's handler, which may change it.
@@ -173,8 +176,13 @@ private:
     explicit TQuirlet_V2(Commands& commands);
     ~TQuirlet_V2();
     void CloseVariantBar();
-    // The form changed outside its window (a selection, a click through IFormWindow).
+    // A command holds the user's window until it ends: the wait cursor shows meanwhile.
+    template <typename Command>
+    void RunCommand(Command&& command);
+    // The form changed outside its window (a selection, a property): its window shows it.
     void ShowFormChanges();
+    // Visible was put: the window appears or goes.
+    void ShowVisibility();
 
     // The outgoing events: the sink's method called through IDispatch, its result ignored.
     void ConnectFormEvents();
@@ -203,6 +211,10 @@ private:
 #ifdef _WIN32
     // The standard control interfaces and the toolbar's window; last, so that it goes first.
     activex::OleControl ole_{*this};
+#else
+    // The window of the machine stand-in, open while the control lives; last, so that it
+    // closes first.
+    StandinWindow window_{*this};
 #endif
 };
 

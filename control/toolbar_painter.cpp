@@ -3,7 +3,7 @@
 namespace tamsel::control {
 namespace {
 
-constexpr Pixel kButtonFace = 0xFFF0F0F0;
+constexpr Pixel kButtonFace = kButtonFacePixel;
 constexpr Pixel kHighlight = 0xFFFFFFFF;
 constexpr Pixel kShadow = 0xFFA0A0A0;
 constexpr Pixel kDarkShadow = 0xFF696969;
@@ -36,13 +36,13 @@ struct Canvas {
     }
 };
 
-void PaintSpeedButton(const Canvas& canvas, const Component& c, int x, int y) {
+void PaintSpeedButton(const Canvas& canvas, const Component& c, int x, int y, bool formEnabled) {
     const int w = c.design->width, h = c.design->height;
     const bool down = c.down || c.pressed;
     if (!c.flat || c.pressed)
         canvas.Frame(x, y, w, h, !down);
     // The glyph holds the normal, disabled and pressed looks side by side.
-    const int state = !c.enabled ? 1 : (down ? 2 : 0);
+    const int state = !c.enabled || !formEnabled ? 1 : (down ? 2 : 0);
     const int cell = c.glyph.width / 3;
     const int gx = x + (w - cell) / 2, gy = y + (h - c.glyph.height) / 2;
     for (int j = 0; j < c.glyph.height; ++j)
@@ -52,9 +52,9 @@ void PaintSpeedButton(const Canvas& canvas, const Component& c, int x, int y) {
 
 }  // namespace
 
-void PaintToolbar(const ToolbarForm& form, Pixel* pixels, int width, int height) {
+void PaintToolbar(const ToolbarForm& form, Pixel* pixels, int width, int height, const FormLook& look) {
     const Canvas canvas{pixels, width, height};
-    canvas.Fill(0, 0, FormDesign::kWidth, FormDesign::kHeight, kButtonFace);
+    canvas.Fill(0, 0, FormDesign::kWidth, FormDesign::kHeight, look.face | 0xFF000000u);
     canvas.Frame(0, 0, FormDesign::kWidth, FormDesign::kHeight, true);
 
     for (const Component& c : form.components()) {
@@ -79,7 +79,7 @@ void PaintToolbar(const ToolbarForm& form, Pixel* pixels, int width, int height)
                     canvas.Put(x + i, y + j, c.glyph.At(i, j));
             break;
         case ComponentKind::SpeedButton:
-            PaintSpeedButton(canvas, c, x, y);
+            PaintSpeedButton(canvas, c, x, y, look.enabled);
             break;
         case ComponentKind::ImageList:
             break;

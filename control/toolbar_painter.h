@@ -6,7 +6,17 @@
 
 namespace tamsel::control {
 
+// The button-face colour the painter draws with, 0xAARRGGBB.
+inline constexpr Pixel kButtonFacePixel = 0xFFF0F0F0;
+
+// The form's own look beyond its components: a disabled form shows every button in its
+// disabled look; face is the colour of the form behind its components.
+struct FormLook {
+    bool enabled = true;
+    Pixel face = kButtonFacePixel;
+};
+
 // canvas holds width x height pixels, row by row.
-void PaintToolbar(const ToolbarForm& form, Pixel* canvas, int width, int height);
+void PaintToolbar(const ToolbarForm& form, Pixel* canvas, int width, int height, const FormLook& look = {});
 
 }  // namespace tamsel::control

@@ -2,7 +2,7 @@
 // the class Quirlet_V2 for IProvideClassInfo.
 #pragma once
 
-#include "control/module_objects.h"
+#include "platform/com/module_object.h"
 #include "platform/com/com.h"
 
 namespace tamsel::control {
@@ -13,7 +13,7 @@ HRESULT GetQuirletTypeInfo(REFGUID guid, ITypeInfo** info);
 #ifndef _WIN32
 // Where there is no type library loader, the type information is an object that names the
 // described type; late-bound calls are served from the description itself.
-class DescribedTypeInfo final : public ITypeInfo, private ModuleObject {
+class DescribedTypeInfo final : public ITypeInfo, private com::ModuleObject {
 public:
     explicit DescribedTypeInfo(const GUID& guid) : guid_(guid) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;

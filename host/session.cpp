@@ -21,11 +21,14 @@ HostSession::HostSession(const HostOptions& options, std::ostream& out)
       dialogs_(out, options.answers),
       host_(std::make_unique<HostObjects>(options, out)),
       module_((options.programFolder / "Tamsel.ocx").string()) {
-    const auto control = module_.CreateObject(CLSID_Quirlet_V2);
-    com::ThrowIfFailed(control.As(IID_IHostFormAddin, formAddin_), "The control is no form add-in");
-    com::ThrowIfFailed(control.As(IID_IHostAddin, addin_), "The control is no add-in");
-    com::ThrowIfFailed(control.As(IID_IFormWindow, window_), "The control has no window");
+    control_ = module_.CreateObject(CLSID_Quirlet_V2);
+    com::ThrowIfFailed(control_.As(IID_IHostFormAddin, formAddin_), "The control is no form add-in");
+    com::ThrowIfFailed(control_.As(IID_IHostAddin, addin_), "The control is no add-in");
     com::ThrowIfFailed(formAddin_->AttachToForm(&form_), "AttachToForm failed");
+    // The window of the control the host holds, found by the control's identity.
+    window_ = posix::FindControlWindow(control_.get());
+    if (window_ == nullptr)
+        throw std::runtime_error("The control has no window");
 }
 
 HostSession::~HostSession() = default;
@@ -41,14 +44,11 @@ void HostSession::Select(const std::string& table, const std::string& key) {
 
 void HostSession::Click(const std::string& name) {
     out_ << "click " << name << '\n';
-    const auto n = com::UniqueBstr::FromUtf8(name);
-    com::ThrowIfFailed(window_->Click(n.get()), "Click failed");
+    window_->Click(name);
 }
 
 void HostSession::State() {
-    com::UniqueBstr lines;
-    com::ThrowIfFailed(window_->DescribeState(lines.put()), "DescribeState failed");
-    out_ << lines.Utf8();
+    out_ << window_->DescribeState();
 }
 
 void HostSession::Describe() {
@@ -115,8 +115,8 @@ void WritePng(const fs::path& path, const std::vector<std::uint32_t>& argb, int 
 
 void HostSession::Snapshot(const fs::path& png, int scale) {
     constexpr int kWidth = 202, kHeight = 81;
-    std::vector<DWORD> pixels(static_cast<std::size_t>(kWidth * kHeight), 0xFFFFFFFF);
-    com::ThrowIfFailed(window_->Paint(pixels.data(), kWidth, kHeight), "Paint failed");
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight), 0xFFFFFFFF);
+    window_->Paint(pixels.data(), kWidth, kHeight);
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(kWidth * kHeight * scale * scale));
     for (int y = 0; y < kHeight * scale; ++y)
         for (int x = 0; x < kWidth * scale; ++x)

@@ -2,11 +2,11 @@
 // the control placed on the Observations form.
 #pragma once
 
-#include "control/form_window.h"
 #include "environment/recorder2000_tlb.h"
 #include "host/addin_module.h"
 #include "host/console_dialogs.h"
 #include "host/host_form.h"
+#include "platform/posix/system.h"
 
 #include <filesystem>
 #include <memory>
@@ -49,7 +49,9 @@ private:
     HostForm form_;
     com::ComPtr<IHostFormAddin> formAddin_;
     com::ComPtr<IHostAddin> addin_;
-    com::ComPtr<IFormWindow> window_;
+    com::ComPtr<IUnknown> control_;
+    // The control's window, as the window system shows it to the person the host plays.
+    posix::ControlWindow* window_ = nullptr;
 };
 
 // The default home: the folder "tamsel-home" beside the executable.

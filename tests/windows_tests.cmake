@@ -48,6 +48,11 @@ file(GLOB activex_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/activex/
 tamsel_wine_suite(test_activex SOURCES ${activex_sources} LINK tamsel_control
   PROPERTIES RESOURCE_LOCK registered_module)
 add_dependencies(test_activex TamselModule)
+# A console tool that takes its time, for the wait cursor while a command waits on a tool.
+add_executable(slow_tool activex/programs/slow_tool.cpp)
+add_dependencies(test_activex slow_tool)
+# The unload rule's test opens a SQLite file through the machine's SQLite ODBC driver.
+target_compile_definitions(test_activex PRIVATE TAMSEL_SQLITE_ODBC_DRIVER="${TAMSEL_SQLITE_ODBC_DRIVER}")
 
 add_executable(wine_keep_alive wine/keep_alive.cpp)
 
@@ -60,6 +65,7 @@ tamsel_wine_suite(test_containers SOURCES ${containers_sources}
   LINK tamsel_control windowscodecs gdi32 PROPERTIES RESOURCE_LOCK registered_module)
 add_dependencies(test_containers TamselModule)
 configure_file(containers/quirlet_automation.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quirlet_automation.js COPYONLY)
+configure_file(containers/hostile_inputs.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/hostile_inputs.js COPYONLY)
 
 # The ADO layer's rows, parameters, multiple results, transactions and errors, against a
 # double of ADO whose class objects are registered in the test process alone (Wine's ADO

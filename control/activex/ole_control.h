@@ -23,6 +23,10 @@ class TQuirlet_V2;
 
 namespace tamsel::control::activex {
 
+// An OLE colour as the system shows it (system colours of its scheme, palette entries of the
+// default palette), 0xFFRRGGBB; one it cannot translate shows the button face.
+Pixel ColorPixel(OLE_COLOR colour);
+
 class OleControl final : public IOleObject,
                          public IOleInPlaceObject,
                          public IOleInPlaceActiveObject,
@@ -47,8 +51,10 @@ public:
 
     // The control's QueryInterface asks here for the interfaces it does not answer itself.
     bool Find(REFIID riid, void** object);
-    // The form changed outside a window message (a selection, a scripted click): show it.
+    // The form changed outside a window message (a selection, a property): show it.
     void FormChanged();
+    // Visible was put: the in-place window appears or goes.
+    void VisibilityChanged(bool visible);
     // Events are held back while the container has frozen them.
     bool EventsFrozen() const { return freezeCount_ > 0; }
     // Called as the control goes: leaves the site and destroys the window.
@@ -180,6 +186,7 @@ private:
     IUnknown* Identity() override;
     bool PassAccelerator(MSG& msg) override;
     COLORREF Background() override;
+    bool FormEnabled() override;
 
     HRESULT ActivateInPlace(bool uiActivate, IOleClientSite* activeSite, HWND parent, LPCRECT posRect);
     HRESULT ActivateUi();

@@ -94,17 +94,17 @@ ToolbarForm& OleControl::Form() { return control_.Form(); }
 
 void OleControl::PaintForm(std::vector<Pixel>& pixels) {
     pixels.assign(static_cast<std::size_t>(FormDesign::kWidth * FormDesign::kHeight), 0);
-    PaintToolbar(control_.Form(), pixels.data(), FormDesign::kWidth, FormDesign::kHeight);
-    control_.RaiseFormEvent(FormEvent::Paint);
+    control_.PaintForm(pixels.data(), FormDesign::kWidth, FormDesign::kHeight);
 }
 
 void OleControl::ClickComponent(std::string_view name) {
     // In the container's design mode the buttons are pictures, not commands.
     if (!ambientUserMode_)
         return;
-    control_.Form().Click(name);
-    ViewChanged();
+    control_.ClickComponent(name);
 }
+
+bool OleControl::FormEnabled() { return control_.Properties().Enabled; }
 
 void OleControl::RaiseEvent(FormEvent event) { control_.RaiseFormEvent(event); }
 void OleControl::RaiseKeyPress(SHORT& key) { control_.RaiseKeyPress(key); }
@@ -131,7 +131,16 @@ bool OleControl::PassAccelerator(MSG& msg) {
     return site->TranslateAccelerator(&msg, modifiers) == S_OK;
 }
 
-void OleControl::FormChanged() { ViewChanged(); }
+void OleControl::FormChanged() {
+    window_.Enable(control_.Properties().Enabled);
+    ViewChanged();
+}
+
+void OleControl::VisibilityChanged(bool visible) {
+    // Only a window in place can be shown; one the container hid stays hidden until shown.
+    if (inPlaceActive_)
+        window_.Show(visible);
+}
 
 void OleControl::ViewChanged() {
     window_.Repaint();
@@ -164,11 +173,19 @@ void OleControl::ReadAmbients() {
     }
 }
 
+Pixel ColorPixel(OLE_COLOR colour) {
+    COLORREF translated = RGB(0xF0, 0xF0, 0xF0);
+    if (FAILED(OleTranslateColor(colour, nullptr, &translated)))
+        translated = RGB(0xF0, 0xF0, 0xF0);
+    return 0xFF000000u | static_cast<Pixel>(GetRValue(translated)) << 16 | static_cast<Pixel>(GetGValue(translated)) << 8 |
+           GetBValue(translated);
+}
+
 COLORREF OleControl::Background() {
-    COLORREF colour = RGB(0xF0, 0xF0, 0xF0);
-    if (FAILED(OleTranslateColor(ambientBackColor_, nullptr, &colour)))
-        colour = RGB(0xF0, 0xF0, 0xF0);
-    return colour;
+    // A form colour of its own is the window's background too; else the container's.
+    const OLE_COLOR form = control_.Properties().Color;
+    const Pixel pixel = ColorPixel(form != kClBtnFace ? form : ambientBackColor_);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
 // --- IOleObject -------------------------------------------------------------------------------
@@ -281,6 +298,7 @@ HRESULT OleControl::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite,
             hr = Boundary([&] {
                 window_.Create(parentWindow, pos);
                 window_.Place(pos, clip);
+                window_.Enable(control_.Properties().Enabled);
                 return S_OK;
             });
         }

@@ -5,6 +5,7 @@
 #include "control/activex/ole_control.h"
 #include "control/form_persistence.h"
 #include "control/plovana_v2_ids.h"
+#include "control/property_rules.h"
 #include "control/quirlet_v2.h"
 
 #include <limits>
@@ -275,6 +276,11 @@ HRESULT OleControl::Load(IPropertyBag* bag, IErrorLog* log) {
         }
         if (FAILED(failure))
             return failure;
+        try {
+            CheckFormProperties(loaded);
+        } catch (const PropertyValueError&) {
+            return E_INVALIDARG;
+        }
         AssignFormProperties(control_.Properties(), loaded);
         initialized_ = true;
         MarkClean();

@@ -1,6 +1,7 @@
 #include "control/activex/toolbar_window.h"
 
 #include "platform/com/com_error.h"
+#include "platform/ports/cursor.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -49,6 +50,23 @@ std::wstring Wide(std::string_view utf8) {
     std::wstring text(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
     return text;
+}
+
+// The messages of a person's mouse and keys, which a disabled form does not take: the system
+// sends a disabled window none, and none that another program sends gets through either.
+bool IsInput(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -153,6 +171,17 @@ void ToolbarWindow::Show(bool show) {
         ShowWindow(hwnd_, show ? SW_SHOWNA : SW_HIDE);
 }
 
+void ToolbarWindow::Enable(bool enabled) {
+    if (hwnd_ == nullptr || (IsWindowEnabled(hwnd_) != FALSE) == enabled)
+        return;
+    if (!enabled) {
+        CancelPress();
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+    }
+    EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
 void ToolbarWindow::Repaint() {
     if (hwnd_ == nullptr)
         return;
@@ -237,7 +266,16 @@ LRESULT CALLBACK ToolbarWindow::Procedure(HWND hwnd, UINT message, WPARAM wp, LP
 }
 
 LRESULT ToolbarWindow::OnMessage(UINT message, WPARAM wp, LPARAM lp) {
+    if (IsInput(message) && !owner_.FormEnabled())
+        return 0;
     switch (message) {
+    case WM_SETCURSOR:
+        // While a command runs (a container's message loop may run meanwhile), its cursor.
+        if (LOWORD(lp) == HTCLIENT && port::CursorScope::Innermost() == port::CursorShape::Wait) {
+            SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+            return TRUE;
+        }
+        return DefWindowProcW(hwnd_, message, wp, lp);
     case WM_ERASEBKGND:
         return 1;  // the picture covers the window
     case WM_PAINT: {

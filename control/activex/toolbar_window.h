@@ -1,6 +1,8 @@
 // The toolbar as a window: a child window of the container's that shows the form as the
 // painter draws it, takes the mouse like speed buttons do (pressed while held, a click on
-// release inside), shows each button's hint as a tooltip and hands keys to the form.
+// release inside), shows each button's hint as a tooltip and hands keys to the form. While
+// the form is disabled it takes no mouse and no keys; while a command runs it shows the
+// command's cursor.
 #pragma once
 
 #include "control/bitmap.h"
@@ -34,6 +36,8 @@ public:
     virtual COLORREF Background() = 0;
     // A key the form does not use, offered to the container; true when it took it.
     virtual bool PassAccelerator(MSG& msg) = 0;
+    // A disabled form takes neither the mouse nor keys.
+    virtual bool FormEnabled() = 0;
 
 protected:
     ~WindowOwner() = default;
@@ -55,6 +59,8 @@ public:
     // Places the window at pos, showing only what lies inside clip.
     void Place(const RECT& pos, const RECT& clip);
     void Show(bool show);
+    // Enables or disables the window as the form is; a press held meanwhile is let go.
+    void Enable(bool enabled);
     // Draws the form anew, now if the window is visible.
     void Repaint();
     // The form's picture drawn into dc at (0, 0) through a memory bitmap.

@@ -1,7 +1,9 @@
 #include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/module_object.h"
 #include "platform/ports/text.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace tamsel::com {
@@ -66,5 +68,18 @@ void PostErrorInfo(const std::string& description, const std::string& source) {
     if (SUCCEEDED(create.As(IID_IErrorInfo, info)))
         SetErrorInfo(0, info.get());
 }
+
+}  // namespace tamsel::com
+
+namespace tamsel::com {
+
+// Defined here, out of line: each module that links the COM helpers keeps its own count.
+namespace {
+std::atomic<long> moduleObjects{0};
+}  // namespace
+
+void ModuleObject::Add() { ++moduleObjects; }
+void ModuleObject::Remove() { --moduleObjects; }
+long ModuleObject::Live() { return moduleObjects.load(); }
 
 }  // namespace tamsel::com

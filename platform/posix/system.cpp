@@ -5,8 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +26,8 @@ struct Machine {
     std::string home;
     DialogHandler dialogs;
     ShellOpener opener;
+    port::CursorShape pointer = port::CursorShape::Arrow;
+    std::map<const void*, ControlWindow*> windows;
 };
 
 Machine& TheMachine() {
@@ -148,6 +152,32 @@ port::DialogAnswer RunDialog(const port::Dialog& dialog) {
         return handler(dialog);
     std::cerr << DescribeDialog(dialog) << '\n';
     return dialog.defaultAnswer;
+}
+
+port::CursorShape SetPointerShape(port::CursorShape shape) {
+    std::lock_guard guard(TheMachine().lock);
+    return std::exchange(TheMachine().pointer, shape);
+}
+
+port::CursorShape PointerShape() {
+    std::lock_guard guard(TheMachine().lock);
+    return TheMachine().pointer;
+}
+
+void OpenControlWindow(const void* identity, ControlWindow* window) {
+    std::lock_guard guard(TheMachine().lock);
+    TheMachine().windows[identity] = window;
+}
+
+void CloseControlWindow(const void* identity) {
+    std::lock_guard guard(TheMachine().lock);
+    TheMachine().windows.erase(identity);
+}
+
+ControlWindow* FindControlWindow(const void* identity) {
+    std::lock_guard guard(TheMachine().lock);
+    const auto found = TheMachine().windows.find(identity);
+    return found == TheMachine().windows.end() ? nullptr : found->second;
 }
 
 void SetShellOpener(ShellOpener opener) {

@@ -3,8 +3,10 @@
 // library tamsel_system, so the host and every module loaded into it see the same machine.
 #pragma once
 
+#include "platform/ports/cursor.h"
 #include "platform/ports/dialogs.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,6 +32,32 @@ TAMSEL_SYSTEM_EXPORT void UnlockRegistry();
 using DialogHandler = std::function<port::DialogAnswer(const port::Dialog&)>;
 TAMSEL_SYSTEM_EXPORT void SetDialogHandler(DialogHandler handler);
 TAMSEL_SYSTEM_EXPORT port::DialogAnswer RunDialog(const port::Dialog& dialog);
+
+// The window system's pointer: the wait cursor while a command holds the user's window, the
+// arrow otherwise. SetPointerShape returns the shape shown before.
+TAMSEL_SYSTEM_EXPORT port::CursorShape SetPointerShape(port::CursorShape shape);
+TAMSEL_SYSTEM_EXPORT port::CursorShape PointerShape();
+
+// The window system's windows of controls. A control opens its window as it is made and closes
+// it as it goes; a container finds the window of a control it holds by the control's identity
+// (its IUnknown) and works it as a person does.
+class ControlWindow {
+public:
+    // A person's click on the named component; std::invalid_argument for a name the window
+    // does not show.
+    virtual void Click(const std::string& component) = 0;
+    // One line per component: NAME enabled=0|1 visible=0|1 down=0|1 flat=0|1 glyph=G
+    virtual std::string DescribeState() = 0;
+    // The window's picture into width x height pixels 0xAARRGGBB (at least the form's size).
+    virtual void Paint(std::uint32_t* pixels, int width, int height) = 0;
+
+protected:
+    ~ControlWindow() = default;
+};
+TAMSEL_SYSTEM_EXPORT void OpenControlWindow(const void* identity, ControlWindow* window);
+TAMSEL_SYSTEM_EXPORT void CloseControlWindow(const void* identity);
+// Null when the control has no window open.
+TAMSEL_SYSTEM_EXPORT ControlWindow* FindControlWindow(const void* identity);
 
 // The shell's "open" for a POSIX path; without a handler, xdg-open is started.
 using ShellOpener = std::function<bool(const std::string& posixPath)>;

@@ -1,6 +1,7 @@
 #include "platform/sqlite/connection_object.h"
 
 #include "platform/com/com_object.h"
+#include "platform/com/module_object.h"
 
 #include <atomic>
 
@@ -10,8 +11,11 @@ namespace {
 
 std::atomic<int> liveObjects{0};
 
-// No members are offered through late binding.
-class ConnectionObject final : public com::NoLateBinding<IDispatch>, public ISqliteConnectionAccess {
+// No members are offered through late binding. It counts as one of the module's objects while
+// the host holds it, so that the module is not unloaded under it.
+class ConnectionObject final : public com::NoLateBinding<IDispatch>,
+                               public ISqliteConnectionAccess,
+                               private com::ModuleObject {
 public:
     explicit ConnectionObject(db::Connection& connection) : connection_(&connection) { ++liveObjects; }
     ConnectionObject(const ConnectionObject&) = delete;

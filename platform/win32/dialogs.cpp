@@ -1,4 +1,6 @@
-// Message boxes of the system, modal to the window the user is working in.
+// Message boxes of the system, modal to the window the user is working in, with the
+// ordinary arrow while they wait.
+#include "platform/ports/cursor.h"
 #include "platform/ports/dialogs.h"
 #include "platform/win32/wide_text.h"
 
@@ -81,6 +83,8 @@ DialogAnswer ShowDialog(const Dialog& dialog) {
     // host's toolbar may start another command while the box waits.
     const HWND owner = ::GetActiveWindow();
     const UINT flags = MessageBoxFlags(dialog) | (owner == nullptr ? MB_TASKMODAL : 0u);
+    // The arrow while the box waits for the user, even inside a command's wait cursor.
+    const CursorScope arrow(CursorShape::Arrow);
     switch (::MessageBoxW(owner, text.c_str(), caption.c_str(), flags)) {
     case IDOK:
         return DialogAnswer::Ok;

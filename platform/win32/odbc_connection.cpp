@@ -2,6 +2,7 @@
 
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/module_object.h"
 #include "platform/dataaccess/connection_kind.h"
 #include "platform/dataaccess/sql_batch.h"
 #include "platform/dataaccess/value_text.h"
@@ -36,9 +37,12 @@ std::u16string Wide(std::string_view text) { return port::Utf8ToUtf16(text); }
 SQLWCHAR* Sql(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
 // The object handed to the host after opening, as ADO's Connection object is. It offers no
-// members through late binding and lives by its reference count; the host may reach the
-// connection's handle through it while the connection is open.
-class ConnectionObject final : public com::NoLateBinding<IDispatch>, public IOdbcConnectionAccess {
+// members through late binding and lives by its reference count, as long as the host holds it
+// (the module stays loaded meanwhile); the host may reach the connection's handle through it
+// while the connection is open.
+class ConnectionObject final : public com::NoLateBinding<IDispatch>,
+                               public IOdbcConnectionAccess,
+                               private com::ModuleObject {
 public:
     ConnectionObject(SQLHDBC handle, db::Dialect dialect) : handle_(handle), dialect_(dialect) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {

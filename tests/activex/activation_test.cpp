@@ -95,7 +95,7 @@ TEST(Activation, InPlaceActivationMakesTheToolbarWindowAChildOfTheSitesWindow) {
         EXPECT_EQ(container.Children(), 0);
     }
     EXPECT_EQ(TQuirlet_V2::LiveObjects(), 0);
-    EXPECT_EQ(control::ModuleObject::Live(), 0);
+    EXPECT_EQ(com::ModuleObject::Live(), 0);
 }
 
 TEST(Activation, PrimaryVerbActivatesTheUserInterfaceAndHideHidesTheWindow) {

@@ -225,7 +225,7 @@ TEST(MisbehavingContainer, LetGoWhileACommandRunsTheControlLivesUntilTheClickIsD
         EXPECT_EQ(a.sink.events.back(), "OnDestroy");
         EXPECT_EQ(a.site.refs, 0u);
     }
-    EXPECT_EQ(control::ModuleObject::Live(), 0);
+    EXPECT_EQ(com::ModuleObject::Live(), 0);
 }
 
 TEST(MisbehavingContainer, ASinkDeactivatingTheControlFromItsActivateEvent) {

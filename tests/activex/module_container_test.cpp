@@ -129,5 +129,34 @@ TEST_F(ModuleContainer, VerbsUserTypeAndClassInformationComeFromTheRegistrationA
     EXPECT_EQ(source, DIID_IQuirlet_V2Events);
 }
 
+// What users install answers nothing only tests would use: the window interface tests once
+// clicked and painted through is gone; a container finds the control's window through
+// IOleInPlaceObject, after in-place activation.
+TEST_F(ModuleContainer, AnswersNoTestInterfaceAndShowsItsWindowAsContainersAskForIt) {
+    ComPtr<IUnknown> control;
+    ASSERT_EQ(CoCreateInstance(clsid_, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, control.put_void()), S_OK);
+    // {60241D4B-B714-4708-B38B-F72453764013}
+    const IID oldFormWindow = {0x60241D4B, 0xB714, 0x4708, {0xB3, 0x8B, 0xF7, 0x24, 0x53, 0x76, 0x40, 0x13}};
+    void* answer = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(control->QueryInterface(oldFormWindow, &answer), E_NOINTERFACE);
+    EXPECT_EQ(answer, nullptr);
+
+    ContainerWindow container;
+    TestSite site(container.get());
+    auto object = As<IOleObject>(control, IID_IOleObject);
+    ASSERT_EQ(object->SetClientSite(&site), S_OK);
+    ASSERT_EQ(As<IPersistStreamInit>(control, IID_IPersistStreamInit)->InitNew(), S_OK);
+    HWND window = nullptr;
+    auto inPlace = As<IOleInPlaceObject>(control, IID_IOleInPlaceObject);
+    EXPECT_EQ(inPlace->GetWindow(&window), E_FAIL) << "no window before in-place activation";
+    RECT pos{10, 20, 212, 101};
+    ASSERT_EQ(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, container.get(), &pos), S_OK);
+    ASSERT_EQ(inPlace->GetWindow(&window), S_OK);
+    EXPECT_EQ(GetParent(window), container.get());
+    EXPECT_EQ(container.Children(), 1);
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+}
+
 }  // namespace
 }  // namespace tamsel::test

@@ -189,9 +189,7 @@ TEST(Picture, DataObjectGivesThePictureAsMetafileAndBitmap) {
     TestSite watcher(nullptr);
     DWORD connection = 0;
     ASSERT_EQ(data->DAdvise(&emf, 0, static_cast<IAdviseSink*>(&watcher), &connection), S_OK);
-    auto window = As<IFormWindow>(control, IID_IFormWindow);
-    const auto image1 = com::UniqueBstr::FromUtf8("Image1");
-    ASSERT_EQ(window->Click(image1.get()), S_OK);
+    ASSERT_EQ(As<IQuirlet_V2>(control, IID_IQuirlet_V2)->put_Color(RGB(0x20, 0x40, 0x60)), S_OK);
     EXPECT_TRUE(watcher.Called("OnDataChange"));
     EXPECT_EQ(data->DUnadvise(connection), S_OK);
     EXPECT_EQ(data->DUnadvise(connection), OLE_E_NOCONNECTION);

@@ -6,8 +6,7 @@
 #pragma once
 
 #include "control/class_factory.h"
-#include "control/form_window.h"
-#include "control/module_objects.h"
+#include "platform/com/module_object.h"
 #include "control/plovana_v2_ids.h"
 #include "control/plovana_v2_tlb.h"
 #include "control/quirlet_description.h"
@@ -21,6 +20,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -333,11 +333,22 @@ inline DWORD ConnectEvents(const ComPtr<IUnknown>& control, IUnknown* sink) {
     return cookie;
 }
 
+// The control object behind an interface of a control these tests made through the class
+// factory, in this process: what its form holds, which no container can ask.
+inline control::TQuirlet_V2& ControlObject(const ComPtr<IUnknown>& control) {
+    ComPtr<IQuirlet_V2> automation;
+    EXPECT_EQ(control->QueryInterface(IID_IQuirlet_V2, automation.put_void()), S_OK);
+    auto* object = dynamic_cast<control::TQuirlet_V2*>(automation.get());
+    if (object == nullptr)
+        throw std::logic_error("not a control of this process");
+    return *object;
+}
+
 // The form's picture as the painter draws it (alpha cleared), 202 x 81.
 inline std::vector<DWORD> PainterPicture(const ComPtr<IUnknown>& control) {
-    auto window = As<IFormWindow>(control, IID_IFormWindow);
     std::vector<DWORD> pixels(202 * 81);
-    EXPECT_EQ(window->Paint(pixels.data(), 202, 81), S_OK);
+    static_assert(sizeof(DWORD) == sizeof(control::Pixel));
+    ControlObject(control).PaintForm(reinterpret_cast<control::Pixel*>(pixels.data()), 202, 81);
     for (DWORD& p : pixels)
         p &= 0x00FFFFFFu;
     return pixels;
@@ -368,18 +379,85 @@ inline std::vector<DWORD> Capture(int width, int height, const std::function<voi
     return pixels;
 }
 
-// The window's picture as it paints its client area.
-inline std::vector<DWORD> CaptureWindow(HWND window) {
-    return Capture(202, 81, [&](HDC dc) { SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
+// The window's picture as it paints its client area, the form's size unless told.
+inline std::vector<DWORD> CaptureWindow(HWND window, int width = 202, int height = 81) {
+    return Capture(width, height,
+                   [&](HDC dc) { SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
 }
 
-// The toolbar's state lines through IFormWindow.
-inline std::string State(const ComPtr<IUnknown>& control) {
-    auto window = As<IFormWindow>(control, IID_IFormWindow);
-    com::UniqueBstr lines;
-    EXPECT_EQ(window->DescribeState(lines.put()), S_OK);
-    return lines.Utf8();
+// A property put as a script puts it: by name, through IDispatch. excepinfo receives what a
+// failing property method said.
+inline HRESULT PutProperty(const ComPtr<IUnknown>& control, const wchar_t* name, VARIANT value,
+                           EXCEPINFO* excepinfo = nullptr) {
+    auto dispatch = As<IDispatch>(control, IID_IDispatch);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID dispid = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    EXCEPINFO ignored{};
+    EXCEPINFO* info = excepinfo != nullptr ? excepinfo : &ignored;
+    const HRESULT hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                        info, nullptr);
+    if (excepinfo == nullptr) {
+        SysFreeString(ignored.bstrSource);
+        SysFreeString(ignored.bstrDescription);
+        SysFreeString(ignored.bstrHelpFile);
+    }
+    return hr;
 }
+
+// A property's value as a script reads it; VT_ERROR when the read fails.
+inline VARIANT GetProperty(const ComPtr<IUnknown>& control, const wchar_t* name) {
+    auto dispatch = As<IDispatch>(control, IID_IDispatch);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID dispid = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                                nullptr)))
+        value.vt = VT_ERROR;
+    return value;
+}
+
+inline VARIANT BoolValue(bool value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+inline VARIANT LongValue(LONG value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+// The painter's drawing of a form with a look of its own (alpha cleared), 202 x 81.
+inline std::vector<DWORD> PaintedWith(const control::ToolbarForm& form, const control::FormLook& look) {
+    std::vector<DWORD> pixels(202 * 81);
+    control::PaintToolbar(form, reinterpret_cast<control::Pixel*>(pixels.data()), 202, 81, look);
+    for (DWORD& p : pixels)
+        p &= 0x00FFFFFFu;
+    return pixels;
+}
+
+// The form's part (202 x 81 at the top left) of a picture width pixels wide.
+inline std::vector<DWORD> FormPart(const std::vector<DWORD>& picture, int width) {
+    std::vector<DWORD> part;
+    for (int y = 0; y < 81; ++y)
+        for (int x = 0; x < 202; ++x)
+            part.push_back(picture[static_cast<std::size_t>(y * width + x)]);
+    return part;
+}
+
+// The toolbar's state lines, from the form the control holds.
+inline std::string State(const ComPtr<IUnknown>& control) { return control::DescribeToolbarState(ControlObject(control).Form()); }
 
 // One component's line of the state.
 inline std::string StateOf(const ComPtr<IUnknown>& control, const std::string& name) {
@@ -419,20 +497,22 @@ inline void ClickAt(HWND window, int x, int y) {
 // activation through DoVerb.
 struct ActiveControl {
     ContainerWindow container;
-    TestSite site{container.get()};
+    TestSite site;
     EventSink sink;
     ComPtr<IUnknown> control;
     ComPtr<IOleObject> object;
     HWND window = nullptr;
 
-    explicit ActiveControl(control::Commands& commands, LONG verb = OLEIVERB_INPLACEACTIVATE) {
+    // pos: where the container places the control's window, the form's size unless told.
+    explicit ActiveControl(control::Commands& commands, LONG verb = OLEIVERB_INPLACEACTIVATE,
+                           RECT pos = {10, 20, 212, 101})
+        : site(container.get(), pos) {
         PointerAway();
         control = CreateControl(commands);
         object = As<IOleObject>(control, IID_IOleObject);
         EXPECT_EQ(object->SetClientSite(&site), S_OK);
         EXPECT_EQ(As<IPersistStreamInit>(control, IID_IPersistStreamInit)->InitNew(), S_OK);
         ConnectEvents(control, &sink);
-        RECT pos{10, 20, 212, 101};
         EXPECT_EQ(object->DoVerb(verb, nullptr, &site, 0, container.get(), &pos), S_OK);
         EXPECT_EQ(As<IOleInPlaceObject>(control, IID_IOleInPlaceObject)->GetWindow(&window), S_OK);
     }

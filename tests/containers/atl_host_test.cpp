@@ -83,11 +83,9 @@ protected:
             ASSERT_EQ(CLSIDFromProgID(L"Plovana_v2.Quirlet_V2", &clsid), S_OK);
             com::ComPtr<IUnknown> plain;
             ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, plain.put_void()), S_OK);
-            const std::string missing = MissingOleInterfaces(plain.get());
-            if (!missing.empty())
-                GTEST_SKIP() << "the control does not answer " << missing << " yet; AtlAxGetControl gave 0x"
-                             << std::hex << got;
-            FAIL() << "AtlAxGetControl gave 0x" << std::hex << got;
+            // A control without the standard interfaces cannot be hosted: that is a failure.
+            FAIL() << "AtlAxGetControl gave 0x" << std::hex << got
+                   << "; standard interfaces the control does not answer: " << MissingOleInterfaces(plain.get());
         }
         com::ComPtr<IOleInPlaceObject> inPlace;
         ASSERT_EQ(control_.As(IID_IOleInPlaceObject, inPlace), S_OK);

@@ -23,6 +23,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The toolkit's error box for the grid command when the host's settings object is not
+// registered: the ProgID is no class (CO_E_CLASSSTRING, for which Wine's system has no text,
+// so the status is shown as a number), and the ProgID the command asked for.
+const std::wstring kNoHostSettingsText = L"Error 0x800401F3, ProgID: \"Recorder2000.AutoApplicationSettings\"";
+
 class FormContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,14 +37,11 @@ protected:
         settings_.emplace(kPlainSettings);
         form_.emplace();
         ASSERT_EQ(form_->CreateAddin(L"Plovana_v2.Quirlet_V2"), S_OK);
+        // A control without the standard interfaces cannot be placed: that is a failure.
         const HRESULT attached = form_->AttachAddin();
-        if (FAILED(attached)) {
-            const std::string missing = MissingOleInterfaces(form_->Addin());
-            if (!missing.empty())
-                GTEST_SKIP() << "the control does not answer " << missing << " yet; AttachToForm gave 0x" << std::hex
-                             << attached;
-            FAIL() << "AttachToForm gave 0x" << std::hex << attached;
-        }
+        ASSERT_TRUE(SUCCEEDED(attached)) << "AttachToForm gave 0x" << std::hex << attached
+                                         << "; standard interfaces the control does not answer: "
+                                         << MissingOleInterfaces(form_->Addin());
         ASSERT_NE(form_->Site(), nullptr);
         controlWindow_ = form_->Site()->ControlWindow();
         ASSERT_NE(controlWindow_, nullptr) << "the in-place control names no window";
@@ -68,12 +70,13 @@ protected:
 
     // Captures the panel, leaves its picture and the painter's as PNG files named after the
     // state, and compares the toolbar's regions with the painter's drawing of expected.
-    void ExpectToolbarShows(const control::ToolbarForm& expected, const std::wstring& state) {
+    void ExpectToolbarShows(const control::ToolbarForm& expected, const std::wstring& state,
+                            const control::FormLook& look = {}) {
         PumpMessages();
         RECT panelArea;
         GetClientRect(form_->Panel(), &panelArea);
         const Image panel = CaptureWindow(form_->Panel(), panelArea);
-        const Image drawn = PaintToolbar(expected);
+        const Image drawn = PaintToolbar(expected, look);
         WritePng(panel, PicturesFolder() + L"form_container_" + state + L".png");
         WritePng(drawn, PicturesFolder() + L"form_container_" + state + L"_painter.png");
         const POINT origin = FormOrigin();
@@ -91,6 +94,28 @@ protected:
     }
 
     void Select(const wchar_t* table) { ASSERT_EQ(form_->SelectionChanged(table, L"TESTDATA00000001"), S_OK); }
+
+    // A property put by name through the control's IDispatch, as a script puts it.
+    HRESULT Put(const wchar_t* name, VARIANT value) {
+        com::ComPtr<IDispatch> dispatch;
+        EXPECT_EQ(form_->Addin()->QueryInterface(IID_IDispatch, dispatch.put_void()), S_OK);
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID dispid = DISPID_UNKNOWN;
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK);
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&value, &named, 1, 1};
+        return dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                                nullptr);
+    }
+
+    // A point of the panel given in the form's coordinates.
+    std::uint32_t PanelPixel(POINT onForm) const {
+        RECT panelArea;
+        GetClientRect(form_->Panel(), &panelArea);
+        const Image panel = CaptureWindow(form_->Panel(), panelArea);
+        const POINT origin = FormOrigin();
+        return panel.At(origin.x + onForm.x, origin.y + onForm.y);
+    }
 
     std::optional<RegisteredModule> registered_;
     std::optional<AddinSettings> settings_;
@@ -233,11 +258,81 @@ TEST_F(FormContainerTest, ClicksOnDisabledButtonsDoNothing) {
     ExpectToolbarShows(expected, L"disabled_clicked");
 
     // The enabled grid button does run its command, which reports in a box.
+    const HCURSOR before = GetCursor();
     Click("SpeedButton4");
     EXPECT_TRUE(person.WaitFor(1, 10s)) << "the grid button's command showed nothing";
-    for (const SeenMessageBox& box : person.Take())
-        std::printf("grid command's box: %ls: %ls\n", box.caption.c_str(), box.text.c_str());
+    const auto boxes = person.Take();
+    ASSERT_EQ(boxes.size(), 1u);
+    // No host settings object is registered here: the command ends at its first step, and the
+    // toolkit shows why in its error box.
+    EXPECT_EQ(boxes[0].caption, L"Tamsel");
+    EXPECT_EQ(boxes[0].text, kNoHostSettingsText);
+    EXPECT_TRUE(boxes[0].icon) << "the error box has the error icon";
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::wstring>{L"OK"});
+    // The box showed the arrow; with the failed command its wait cursor is gone again.
+    EXPECT_EQ(boxes[0].cursor, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    EXPECT_EQ(GetCursor(), before);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
     ExpectToolbarShows(expected, L"grid_clicked");
+}
+
+TEST_F(FormContainerTest, EnabledVisibleAndColorPutThroughIDispatchShowOnTheToolbar) {
+    MessageBoxAnswerer person;
+    Select(L"SAMPLE");
+    control::ToolbarForm expected = ToolbarAtStart();
+    expected["SpeedButton4"].enabled = true;
+    expected["SpeedButton1"].enabled = true;
+    expected["SpeedButton7"].enabled = false;
+    constexpr POINT kFace{50, 60};
+    const POINT beyond{100, Visible().cy - 5};  // inside the window, below the form
+    ASSERT_GT(beyond.y, control::FormDesign::kHeight);
+    const std::uint32_t ambient = 0xFF000000u | static_cast<std::uint32_t>(GetRValue(GetSysColor(COLOR_BTNFACE))) << 16 |
+                                  GetGValue(GetSysColor(COLOR_BTNFACE)) << 8 | GetBValue(GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(PanelPixel(beyond), ambient) << "the container's ambient colour beyond the form";
+
+    VARIANT off;
+    VariantInit(&off);
+    off.vt = VT_BOOL;
+    off.boolVal = VARIANT_FALSE;
+    VARIANT on = off;
+    on.boolVal = VARIANT_TRUE;
+
+    // Enabled false: every button disabled, the grid button takes no click.
+    ASSERT_EQ(Put(L"Enabled", off), S_OK);
+    EXPECT_FALSE(IsWindowEnabled(controlWindow_));
+    ExpectToolbarShows(expected, L"enabled_false", {false, control::kButtonFacePixel});
+    // The window system sends a disabled window no click; one posted to it straight is not
+    // taken either.
+    const POINT centre = ComponentCentre("SpeedButton4");
+    const POINT screen = ScreenPoint(controlWindow_, centre.x, centre.y);
+    EXPECT_NE(ClickAt(form_->Window(), screen), controlWindow_);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    PostMessageW(controlWindow_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(controlWindow_, WM_LBUTTONUP, 0, at);
+    PumpMessages();
+    EXPECT_FALSE(person.WaitFor(1, 1s)) << "the grid button ran its command on a disabled form";
+    ASSERT_EQ(Put(L"Enabled", on), S_OK);
+    ExpectToolbarShows(expected, L"enabled_true");
+
+    // Color: the form's face and the window beyond the form.
+    VARIANT colour;
+    VariantInit(&colour);
+    colour.vt = VT_I4;
+    colour.lVal = static_cast<LONG>(RGB(0x20, 0x40, 0x60));
+    ASSERT_EQ(Put(L"Color", colour), S_OK);
+    ExpectToolbarShows(expected, L"color", {true, 0xFF204060u});
+    EXPECT_EQ(PanelPixel(kFace), 0xFF204060u);
+    EXPECT_EQ(PanelPixel(beyond), 0xFF204060u);
+
+    // Visible false: the panel shows its own colour where the toolbar was; true brings it back.
+    ASSERT_EQ(Put(L"Visible", off), S_OK);
+    PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(controlWindow_));
+    EXPECT_EQ(PanelPixel(kFace), 0xFFC8D8F0u) << "the panel's colour";
+    ASSERT_EQ(Put(L"Visible", on), S_OK);
+    EXPECT_TRUE(IsWindowVisible(controlWindow_));
+    ExpectToolbarShows(expected, L"visible_again", {true, 0xFF204060u});
+    EXPECT_TRUE(person.Take().empty());
 }
 
 }  // namespace

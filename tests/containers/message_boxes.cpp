@@ -94,6 +94,12 @@ void MessageBoxAnswerer::Answer(HWND dialog) {
     SeenMessageBox seen;
     seen.caption = Text(dialog);
     EnumChildWindows(dialog, ReadChild, reinterpret_cast<LPARAM>(&seen));
+    // The cursor as the system shows it for the box's thread: read through its input state.
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    if (AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) {
+        seen.cursor = GetCursor();
+        AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    }
     answered_.push_back(dialog);
     {
         const std::lock_guard lock(mutex_);

@@ -18,6 +18,7 @@ struct SeenMessageBox {
     std::wstring text;
     bool icon = false;                  // an icon beside the text (error, question, ...)
     std::vector<std::wstring> buttons;  // button texts, in window order
+    HCURSOR cursor = nullptr;           // the cursor the box's thread showed while it waited
 };
 
 class MessageBoxAnswerer {

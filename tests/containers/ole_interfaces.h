@@ -1,5 +1,5 @@
 // Which of the standard interfaces of an ActiveX control an object lacks, for a test that
-// cannot host a control without them to say so.
+// fails to host a control to say why.
 #pragma once
 
 #include <windows.h>

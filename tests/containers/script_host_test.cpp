@@ -67,6 +67,48 @@ TEST(ScriptHost, JScriptCreatesTheControlByItsProgIdAndUsesItsProperties) {
     EXPECT_EQ(run.exitCode, 0) << "steps that did not behave";
 }
 
+TEST(ScriptHost, JScriptsBadValuesAreRefusedWithAReasonAndChangeNothing) {
+    RegisteredModule registered(ModuleFile());
+    ASSERT_EQ(registered.status(), 0);
+    const ProgramRun run = RunCapturing(L"cscript.exe //nologo \"" + ProgramFolder() + L"hostile_inputs.js\"");
+    // 80070057: the property refused the value (E_INVALIDARG) and said why; 80020005: no value
+    // of the property's type (DISP_E_TYPEMISMATCH); 80020003: a property that takes no value.
+    EXPECT_EQ(run.output,
+              "Caption = a text of 10 MB: refused 80070057: Ung?ltiger Eigenschaftswert f?r Caption\n"
+              "HelpFile = a text of 10 MB: refused 80070057: Ung?ltiger Eigenschaftswert f?r HelpFile\n"
+              "Caption = null: refused 80020005\n"
+              "Caption = an object: refused 80020005\n"
+              "Visible = the word abc: refused 80020005\n"
+              "Enabled = null: refused 80020005\n"
+              "PixelsPerInch = -1: refused 80070057: Ung?ltiger Eigenschaftswert f?r PixelsPerInch\n"
+              "PixelsPerInch = 0: refused 80070057: Ung?ltiger Eigenschaftswert f?r PixelsPerInch\n"
+              "PixelsPerInch = 1e300: refused 80020005\n"
+              "PixelsPerInch = 2147483648: refused 80020005\n"
+              "PixelsPerInch = NaN: refused 80020005\n"
+              "PixelsPerInch = a text of 10 MB: refused 80020005\n"
+              "SnapBuffer = -1: refused 80070057: Ung?ltiger Eigenschaftswert f?r SnapBuffer\n"
+              "Color = -1: refused 80070057: Ung?ltiger Eigenschaftswert f?r Color\n"
+              "Color = 4294967296: refused 80020005\n"
+              "AxBorderStyle = 4: refused 80070057: Ung?ltiger Eigenschaftswert f?r AxBorderStyle\n"
+              "PrintScale = -1: refused 80070057: Ung?ltiger Eigenschaftswert f?r PrintScale\n"
+              "PopupMode = 2147483647: refused 80070057: Ung?ltiger Eigenschaftswert f?r PopupMode\n"
+              "Font = 5: refused 80020005\n"
+              "Font = null: refused 80020005\n"
+              "Font.Name = a text of 10 MB: refused 80070057: Ung?ltiger Eigenschaftswert f?r Font.Name\n"
+              "Font.Size = -1: refused 80070057: Ung?ltiger Eigenschaftswert f?r Font.Size\n"
+              "Font.Weight = 5000: refused 80070057: Ung?ltiger Eigenschaftswert f?r Font.Weight\n"
+              "Active = true: refused 80020003\n"
+              "ExplicitWidth = 1: refused 80020003\n"
+              "Caption=Quirlet_V2\n"
+              "PixelsPerInch=96\n"
+              "SnapBuffer=10\n"
+              "Color=2147483663\n"
+              "Font.Name=Tahoma\n"
+              "Caption=Beobachtungen\n"
+              "Color=255\n");
+    EXPECT_EQ(run.exitCode, 0) << "steps that did not behave";
+}
+
 TEST(ScriptHost, WithoutRegistrationTheScriptCannotCreateTheControl) {
     ASSERT_EQ(Regsvr32(L"/u /s", ModuleFile()), 0);
     const ProgramRun run =

@@ -66,10 +66,10 @@ void ShowImage(control::ToolbarForm& form, std::string_view button, int index) {
     control::SetGlyphFromImageList(form[button].glyph, index, form.ImageList2());
 }
 
-Image PaintToolbar(const control::ToolbarForm& form) {
+Image PaintToolbar(const control::ToolbarForm& form, const control::FormLook& look) {
     Image image{control::FormDesign::kWidth, control::FormDesign::kHeight, {}};
     image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0xFF000000u);
-    control::PaintToolbar(form, image.pixels.data(), image.width, image.height);
+    control::PaintToolbar(form, image.pixels.data(), image.width, image.height, look);
     for (auto& pixel : image.pixels)
         pixel |= 0xFF000000u;
     return image;

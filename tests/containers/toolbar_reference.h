@@ -5,6 +5,7 @@
 #pragma once
 
 #include "control/toolbar_form.h"
+#include "control/toolbar_painter.h"
 #include "tests/containers/window_image.h"
 
 #include <string>
@@ -20,8 +21,9 @@ control::ToolbarForm ToolbarAtStart();
 // One image of the image list onto a button, as the variant buttons and the start-up do.
 void ShowImage(control::ToolbarForm& form, std::string_view button, int index);
 
-// The form drawn by the portable painter, FormDesign's size.
-Image PaintToolbar(const control::ToolbarForm& form);
+// The form drawn by the portable painter, FormDesign's size, as the form looks (enabled, its
+// face) unless told.
+Image PaintToolbar(const control::ToolbarForm& form, const control::FormLook& look = {});
 
 struct ToolbarRegion {
     std::string name;

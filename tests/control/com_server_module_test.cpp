@@ -5,6 +5,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/ports/registry.h"
 #include "platform/posix/registry_class_resolver.h"
+#include "platform/posix/system.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,27 @@ TEST_F(ComServerModule, ClassObjectOnlyForTheControlsClass) {
     EXPECT_EQ(canUnloadNow_(), S_FALSE);
     ASSERT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(canUnloadNow_(), S_OK);
+}
+
+// What only tests would use is not in the module: the control's window is the window
+// system's, found by the control's identity as the host stand-in finds it.
+TEST_F(ComServerModule, TheControlsWindowIsFoundInTheWindowSystemNotThroughAnInterface) {
+    com::ComPtr<IClassFactory> factory;
+    ASSERT_EQ(getClassObject_(CLSID_Quirlet_V2, IID_IClassFactory, factory.put_void()), S_OK);
+    com::ComPtr<IUnknown> control;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, control.put_void()), S_OK);
+    // {60241D4B-B714-4708-B38B-F72453764013}: the window interface the module once answered.
+    const IID oldFormWindow = {0x60241D4B, 0xB714, 0x4708, {0xB3, 0x8B, 0xF7, 0x24, 0x53, 0x76, 0x40, 0x13}};
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(control->QueryInterface(oldFormWindow, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+
+    posix::ControlWindow* window = posix::FindControlWindow(control.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DescribeState().substr(0, 25), "SpeedButton1 enabled=0 vi");
+    const void* identity = control.get();
+    control.reset();
+    EXPECT_EQ(posix::FindControlWindow(identity), nullptr);
 }
 
 TEST_F(ComServerModule, RegistrationUnderTheModulesPathAndBackByteForByte) {

@@ -171,10 +171,8 @@ TEST_F(ControlEvents, KeyPressGivesTheFormWhatTheSinkLeft) {
     key = 'c';
     Control().RaiseKeyPress(key);
     EXPECT_EQ(key, 'c');
-    DWORD pixels[202 * 81];
-    com::ComPtr<IFormWindow> window;
-    ASSERT_EQ(control_.As(IID_IFormWindow, window), S_OK);
-    EXPECT_EQ(window->Paint(pixels, 202, 81), S_OK);
+    std::vector<control::Pixel> pixels(202 * 81);
+    Control().PaintForm(pixels.data(), 202, 81);
     EXPECT_EQ(sink.received.back(), control::kOnPaint);
     events_->Unadvise(cookie);
 }

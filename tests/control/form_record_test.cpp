@@ -21,7 +21,7 @@ FormProperties Changed() {
     p.AxBorderStyle = afbSunken;
     p.PrintScale = poPrintToFit;
     p.PopupMode = pmAuto;
-    p.SnapBuffer = -3;
+    p.SnapBuffer = 3;
     p.HelpFile = "C:\\Hilfe\\tamsel.chm";
     p.Enabled = false;
     p.Font->name = "Arial";
@@ -51,7 +51,7 @@ TEST(FormRecord, SavedPropertiesComeBack) {
     EXPECT_EQ(control::SaveFormRecord(loaded), bytes);
     EXPECT_EQ(loaded.Caption, "Feldbuch Süd");
     EXPECT_EQ(loaded.Color, 0x00123456u);
-    EXPECT_EQ(loaded.SnapBuffer, -3);
+    EXPECT_EQ(loaded.SnapBuffer, 3);
     EXPECT_FALSE(loaded.Enabled);
     EXPECT_EQ(loaded.Font->name, "Arial");
     EXPECT_TRUE(loaded.Font->Bold());
@@ -104,6 +104,33 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
         std::vector<std::uint8_t> damaged = bytes;
         damaged[c.offset] = c.value;
         EXPECT_EQ(KindOfLoad(damaged, FormProperties{}), c.kind);
+    }
+}
+
+// A record holds what a put may set, no more: one with a value no put takes (written by
+// another program, or by an older build that took it) is refused whole.
+TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
+    const struct {
+        const char* what;
+        void (*change)(FormProperties&);
+    } cases[] = {
+        {"a negative snap buffer", [](FormProperties& p) { p.SnapBuffer = -3; }},
+        {"a huge snap buffer", [](FormProperties& p) { p.SnapBuffer = 2147483647; }},
+        {"no pixels per inch", [](FormProperties& p) { p.PixelsPerInch = 0; }},
+        {"negative pixels per inch", [](FormProperties& p) { p.PixelsPerInch = -96; }},
+        {"no OLE colour", [](FormProperties& p) { p.Color = 0xFF000000u; }},
+        {"a system colour beyond the last", [](FormProperties& p) { p.Color = 0x80000020u; }},
+        {"a caption beyond a megabyte", [](FormProperties& p) { p.Caption.assign((1u << 20) + 1, 'x'); }},
+        {"a font name longer than a face name", [](FormProperties& p) { p.Font->name.assign(32, 'A'); }},
+        {"a font of a million points", [](FormProperties& p) { p.Font->size = 1000000 * control::FormFont::kSizeUnit; }},
+        {"a charset beyond a byte", [](FormProperties& p) { p.Font->charset = 256; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormProperties p = Changed();
+        c.change(p);
+        const FormProperties current;
+        EXPECT_EQ(KindOfLoad(control::SaveFormRecord(p), current), Kind::Corrupt);
     }
 }
 

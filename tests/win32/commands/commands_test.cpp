@@ -5,12 +5,12 @@
 // answered by a second thread, pages are "opened" by a recorder. What each case leaves
 // (messages, rows, pages) is also written to commands-output/ for the comparison with the
 // Linux build.
-#include "control/form_window.h"
 #include "control/plovana_v2_ids.h"
 #include "environment/recorder2000_tlb.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/database.h"
 #include "platform/ports/text.h"
+#include "tests/containers/placed_control.h"
 #include "tests/module/registered_module.h"
 #include "tests/win32/commands/dialog_answerer.h"
 #include "tests/win32/odbc_fixture.h"
@@ -120,13 +120,15 @@ protected:
         CLSID clsid{};
         ASSERT_EQ(CLSIDFromProgID(Wide(kQuirletProgId).c_str(), &clsid), S_OK);
         ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IHostFormAddin, control_.put_void()), S_OK);
-        ASSERT_EQ(control_.As(IID_IFormWindow, window_), S_OK);
+        // In place in a window, as the host shows it; clicks go to its window.
+        placed_ = std::make_unique<PlacedControl>(control_.get());
+        ASSERT_EQ(placed_->status(), S_OK);
         dialogs_ = std::make_unique<DialogAnswerer>(GetCurrentThreadId());
     }
 
     void TearDown() override {
         dialogs_.reset();
-        window_.reset();
+        placed_.reset();
         control_.reset();
         CoFreeUnusedLibraries();
         CoUninitialize();
@@ -149,12 +151,10 @@ protected:
         Log("selected " + std::string(table) + " " + key);
     }
     void Click(const char* component) {
-        const com::UniqueBstr name = com::UniqueBstr::FromUtf8(component);
-        const HRESULT hr = window_->Click(name.get());
+        placed_->Click(component);
         Log("click " + std::string(component));
         for (const std::string& line : dialogs_->TakeLines())
             Log(line);
-        EXPECT_EQ(hr, S_OK) << component;
     }
     std::string Value(const std::string& sql) const {
         return db::OpenConnection(SqliteOdbcString(database_))->QueryFirstRow(sql)[0].TextOrEmpty();
@@ -199,7 +199,7 @@ protected:
     fs::path reports_;
     fs::path opened_;
     com::ComPtr<IHostFormAddin> control_;
-    com::ComPtr<IFormWindow> window_;
+    std::unique_ptr<PlacedControl> placed_;
     std::unique_ptr<DialogAnswerer> dialogs_;
     std::vector<std::string> log_;
 };
