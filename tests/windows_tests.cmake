@@ -57,3 +57,8 @@ tamsel_wine_suite(test_containers SOURCES ${containers_sources}
   LINK tamsel_control windowscodecs gdi32 PROPERTIES RESOURCE_LOCK registered_module)
 add_dependencies(test_containers TamselModule)
 configure_file(containers/quirlet_automation.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/quirlet_automation.js COPYONLY)
+
+# The Windows Installer package under Wine's msiexec, in a prefix of its own.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/installer/CMakeLists.txt)
+  add_subdirectory(installer)
+endif()

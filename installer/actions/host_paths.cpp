@@ -17,7 +17,7 @@ std::size_t RootLength(std::wstring_view folder) {
         if (server == std::wstring_view::npos || server == 2)
             return std::wstring_view::npos;
         const std::size_t share = folder.find_first_of(L"\\/", server + 1);
-        if (share == server + 1)
+        if (share == server + 1 || server + 1 == folder.size())
             return std::wstring_view::npos;
         return share == std::wstring_view::npos ? folder.size() : share + 1;
     }

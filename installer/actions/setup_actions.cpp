@@ -1,6 +1,6 @@
 // The package's own actions, run by Windows Installer before its launch conditions. They only
 // read the machine and set properties: where the host is, whether a geodetic library of another
-// vendor or a user's settings file is already there, the paths registration records, and
+// vendor or a user's settings file is already there, the server path registration records, and
 // whether a newer Tamsel is installed. The launch conditions and component conditions of the
 // package decide with them; nothing here changes the machine.
 #include "installer/actions/host_paths.h"
@@ -18,22 +18,35 @@
 namespace tamsel::installer {
 namespace {
 
+// A text of Windows Installer's, asked for twice: first its length, then the text.
+// get(buffer, length) is the API call.
+template <typename Get>
+std::wstring SizedText(Get get) {
+    DWORD length = 0;
+    wchar_t empty[1] = L"";
+    if (get(empty, &length) != ERROR_MORE_DATA)
+        return {};
+    std::wstring text(length + 1, L'\0');
+    ++length;
+    if (get(text.data(), &length) != ERROR_SUCCESS)
+        throw std::runtime_error("a text of the installation cannot be read");
+    text.resize(length);
+    return text;
+}
+
+std::wstring RecordString(MSIHANDLE record, UINT field) {
+    return SizedText([&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
+}
+
 // The running installation; Windows Installer owns the handle.
 class Session {
 public:
     explicit Session(MSIHANDLE install) : install_(install) {}
 
+    MSIHANDLE handle() const { return install_; }
+
     std::wstring Property(const wchar_t* name) const {
-        DWORD length = 0;
-        wchar_t empty[1] = L"";
-        if (MsiGetPropertyW(install_, name, empty, &length) != ERROR_MORE_DATA)
-            return {};
-        std::wstring value(length + 1, L'\0');
-        ++length;
-        if (MsiGetPropertyW(install_, name, value.data(), &length) != ERROR_SUCCESS)
-            throw std::runtime_error("a property cannot be read");
-        value.resize(length);
-        return value;
+        return SizedText([&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install_, name, buffer, length); });
     }
 
     void SetProperty(const wchar_t* name, const std::wstring& value) const {
@@ -49,23 +62,36 @@ public:
         MsiProcessMessage(install_, INSTALLMESSAGE_INFO, record);
     }
 
-    // The ComponentId of a component of this package.
-    std::wstring ComponentId(const wchar_t* component) const {
+    // Every row of a query on the package's own tables.
+    template <typename Visit>
+    void Rows(const std::wstring& query, Visit visit) const {
         PMSIHANDLE database = MsiGetActiveDatabase(install_);
         PMSIHANDLE view;
-        const std::wstring query =
-            std::wstring(L"SELECT `ComponentId` FROM `Component` WHERE `Component`='") + component + L"'";
         if (MsiDatabaseOpenViewW(database, query.c_str(), &view) != ERROR_SUCCESS ||
             MsiViewExecute(view, 0) != ERROR_SUCCESS)
-            throw std::runtime_error("the component table cannot be read");
-        PMSIHANDLE row;
-        if (MsiViewFetch(view, &row) != ERROR_SUCCESS)
-            return {};
-        wchar_t id[40] = L"";
-        DWORD length = 40;
-        if (MsiRecordGetStringW(row, 1, id, &length) != ERROR_SUCCESS)
-            return {};
+            throw std::runtime_error("the package's tables cannot be read");
+        for (;;) {
+            PMSIHANDLE row;
+            if (MsiViewFetch(view, &row) != ERROR_SUCCESS)
+                break;
+            visit(static_cast<MSIHANDLE>(row));
+        }
+    }
+
+    // The ComponentId of a component of this package.
+    std::wstring ComponentId(const std::wstring& component) const {
+        std::wstring id;
+        Rows(L"SELECT `ComponentId` FROM `Component` WHERE `Component`='" + component + L"'",
+             [&id](MSIHANDLE row) { id = RecordString(row, 1); });
         return id;
+    }
+
+    // A text formatted as Windows Installer formats its tables' texts ([PROPERTY] and so on).
+    std::wstring Formatted(const std::wstring& text) const {
+        PMSIHANDLE record = MsiCreateRecord(0);
+        MsiRecordSetStringW(record, 0, text.c_str());
+        return SizedText(
+            [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(install_, record, buffer, length); });
     }
 
 private:
@@ -114,7 +140,8 @@ std::wstring ShortPath(const std::wstring& path) {
 
 // The host's folders: named by the administrator (ADDINFOLDER, HOSTFOLDER), else where this
 // product was installed (when it is installed), else the host's own "Addin Path" and the folder
-// above it. TAMSELHOSTSTATE says what was found, for the launch conditions.
+// above it. TAMSELHOSTSTATE says what was found and TAMSELREFUSEDFOLDER names the folder a
+// launch condition refuses.
 void LocateHostFolders(const Session& session) {
     const bool installed = !session.Property(L"Installed").empty();
     std::wstring addinFolder = session.Property(L"ADDINFOLDER");
@@ -125,35 +152,36 @@ void LocateHostFolders(const Session& session) {
         if (hostFolder.empty())
             hostFolder = session.Property(L"TAMSELSAVEDHOSTFOLDER");
     }
-    const char* state = "Ready";
+    const auto refuse = [&session](const char* state, const std::wstring& folder) {
+        session.SetProperty(L"TAMSELREFUSEDFOLDER", folder);
+        session.SetProperty(L"TAMSELHOSTSTATE", std::wstring(state, state + std::string_view(state).size()));
+    };
     if (addinFolder.empty()) {
         const std::wstring raw = session.Property(L"TAMSELADDINPATH");
-        const std::optional<std::wstring> value = RawRegistryString(raw, ExpandEnvironment);
         if (raw.empty())
-            state = "NoHost";
-        else if (!value || !IsAbsoluteFolder(*value))
-            state = "InvalidAddinPath";
-        else
-            addinFolder = *value;
+            return refuse("NoHost", L"");
+        const std::optional<std::wstring> value = RawRegistryString(raw, ExpandEnvironment);
+        if (!value)
+            return refuse("InvalidAddinPath", raw);
+        addinFolder = *value;
     }
-    if (std::string_view(state) == "Ready") {
-        if (!IsAbsoluteFolder(addinFolder))
-            state = "InvalidAddinPath";
-        else if (addinFolder = AsFolder(addinFolder); !FolderExists(addinFolder))
-            state = "NoAddinFolder";
-        else {
-            hostFolder = AsFolder(hostFolder.empty() ? ParentFolder(addinFolder) : hostFolder);
-            if (!IsAbsoluteFolder(hostFolder) || !FolderExists(hostFolder))
-                state = "NoHostFolder";
-        }
-    }
-    if (!addinFolder.empty())
-        session.SetProperty(L"ADDINFOLDER", addinFolder);
-    if (!hostFolder.empty())
-        session.SetProperty(L"HOSTFOLDER", hostFolder);
-    session.SetProperty(L"TAMSELHOSTSTATE", std::wstring(state, state + std::string_view(state).size()));
-    if (std::string_view(state) != "Ready")
-        return;
+    if (!IsAbsoluteFolder(addinFolder))
+        return refuse("InvalidAddinPath", addinFolder);
+    addinFolder = AsFolder(addinFolder);
+    // A drive's root has no program folder above it.
+    if (hostFolder.empty() && ParentFolder(addinFolder).empty())
+        return refuse("InvalidAddinPath", addinFolder);
+    session.SetProperty(L"ADDINFOLDER", addinFolder);
+    if (!FolderExists(addinFolder))
+        return refuse("NoAddinFolder", addinFolder);
+    hostFolder = hostFolder.empty() ? ParentFolder(addinFolder) : hostFolder;
+    if (!IsAbsoluteFolder(hostFolder))
+        return refuse("NoHostFolder", hostFolder);
+    hostFolder = AsFolder(hostFolder);
+    session.SetProperty(L"HOSTFOLDER", hostFolder);
+    if (!FolderExists(hostFolder))
+        return refuse("NoHostFolder", hostFolder);
+    session.SetProperty(L"TAMSELHOSTSTATE", L"Ready");
 
     // The server's path as the module's own registration writes it.
     const std::wstring module = addinFolder + L"Tamsel.ocx";
@@ -204,6 +232,15 @@ void CompareRelatedVersions(const Session& session) {
     }
 }
 
+// Each launch condition that will refuse the installation, its message in the log: Windows
+// Installer logs it itself, Wine's does not where no user sees it.
+void LogRefusals(const Session& session) {
+    session.Rows(L"SELECT `Condition`, `Description` FROM `LaunchCondition`", [&session](MSIHANDLE row) {
+        if (MsiEvaluateConditionW(session.handle(), RecordString(row, 1).c_str()) == MSICONDITION_FALSE)
+            session.Log(L"refused: " + session.Formatted(RecordString(row, 2)));
+    });
+}
+
 template <typename Action>
 UINT Run(MSIHANDLE install, const wchar_t* name, Action action) {
     const Session session(install);
@@ -228,4 +265,8 @@ extern "C" UINT __stdcall LocateHost(MSIHANDLE install) {
 
 extern "C" UINT __stdcall CompareVersions(MSIHANDLE install) {
     return tamsel::installer::Run(install, L"CompareVersions", tamsel::installer::CompareRelatedVersions);
+}
+
+extern "C" UINT __stdcall ExplainRefusal(MSIHANDLE install) {
+    return tamsel::installer::Run(install, L"ExplainRefusal", tamsel::installer::LogRefusals);
 }
