@@ -53,9 +53,9 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
-std::wstring CommonPrograms() {
+std::wstring ShellFolder(int folder) {
     wchar_t path[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path);
+    SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
 
@@ -244,6 +244,43 @@ ProgramRun Msiexec(const std::wstring& arguments, const std::wstring& logFile) {
     return RunProgram(line);
 }
 
+namespace {
+
+// Silent, logging to logFile while it lives.
+class DirectInstallation {
+public:
+    explicit DirectInstallation(const std::wstring& logFile) {
+        previous_ = MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+        DeleteFileW(logFile.c_str());
+        MsiEnableLogW(INSTALLLOGMODE_VERBOSE | INSTALLLOGMODE_INFO | INSTALLLOGMODE_PROPERTYDUMP | INSTALLLOGMODE_ERROR |
+                          INSTALLLOGMODE_WARNING | INSTALLLOGMODE_ACTIONSTART | INSTALLLOGMODE_ACTIONDATA,
+                      logFile.c_str(), 0);
+    }
+    ~DirectInstallation() {
+        MsiEnableLogW(0, nullptr, 0);
+        MsiSetInternalUI(previous_, nullptr);
+    }
+    DirectInstallation(const DirectInstallation&) = delete;
+    DirectInstallation& operator=(const DirectInstallation&) = delete;
+
+private:
+    INSTALLUILEVEL previous_;
+};
+
+}  // namespace
+
+UINT InstallDirectly(const std::wstring& package, const std::wstring& properties, const std::wstring& logFile) {
+    const DirectInstallation silent(logFile);
+    return MsiInstallProductW(package.c_str(), properties.c_str());
+}
+
+UINT Repair(const std::wstring& product, const std::wstring& logFile) {
+    const DirectInstallation silent(logFile);
+    return MsiReinstallProductW(product.c_str(), REINSTALLMODE_FILEMISSING | REINSTALLMODE_FILEEQUALVERSION |
+                                                     REINSTALLMODE_FILEVERIFY | REINSTALLMODE_MACHINEDATA |
+                                                     REINSTALLMODE_SHORTCUT);
+}
+
 std::string ReadLog(const std::wstring& logFile) { return ReadFileBytes(logFile); }
 
 void LayOutHost(const std::optional<std::wstring>& addinPath) {
@@ -275,7 +312,8 @@ void RemoveTamselProducts() {
 Snapshot FilesSnapshot() {
     Snapshot out;
     AddFiles(L"C:\\Programme", out);
-    AddFiles(CommonPrograms(), out);
+    AddFiles(ShellFolder(CSIDL_COMMON_PROGRAMS), out);
+    AddFiles(ShellFolder(CSIDL_PROGRAMS), out);
     return out;
 }
 

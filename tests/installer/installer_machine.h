@@ -45,6 +45,14 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::wstring& commandLine, std::chrono::seconds timeout = std::chrono::seconds(180));
 // msiexec with the given arguments; verbose log to logFile when given.
 ProgramRun Msiexec(const std::wstring& arguments, const std::wstring& logFile = L"");
+// Windows Installer called directly, silent, as msiexec calls it, where Wine's msiexec falls
+// short: it repairs nothing ("/f" with a product code is not implemented, with a package it
+// reports an unknown product), and it splits its command line by the argument rules, which
+// lose the doubled quotation marks Windows' msiexec hands on inside a property's value.
+UINT InstallDirectly(const std::wstring& package, const std::wstring& properties, const std::wstring& logFile);
+// msiexec /f: missing files, files of an equal or older version, files that fail their check,
+// machine registry entries and shortcuts ("pecms").
+UINT Repair(const std::wstring& product, const std::wstring& logFile);
 // The installation's log, as Windows Installer writes it (ANSI).
 std::string ReadLog(const std::wstring& logFile);
 
@@ -56,7 +64,7 @@ void RemoveHost();
 std::vector<std::wstring> InstalledTamselProducts();
 void RemoveTamselProducts();
 
-// Files below the host folder and in the Start menu, and the registry keys of the module,
+// Files below the host folder and in the Start menus (the machine's and the user's), and the registry keys of the module,
 // its type library and interfaces, its ProgID, our own key and the uninstall entries.
 using Snapshot = std::map<std::wstring, std::string>;
 Snapshot FilesSnapshot();
