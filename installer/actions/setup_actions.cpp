@@ -207,11 +207,16 @@ void LocateHostFolders(const Session& session) {
 }
 
 // A Tamsel of a higher version (all four fields) among the related products stops the
-// installation; older ones and rebuilds of the same version are replaced.
+// installation; older ones and rebuilds of the same version are replaced. This very product
+// installed again, with no repair or removal asked for, changes nothing, and the log says so.
 void CompareRelatedVersions(const Session& session) {
-    const std::optional<ProductVersion> ours = ParseProductVersion(session.Property(L"ProductVersion"));
+    const std::wstring version = session.Property(L"ProductVersion");
+    const std::optional<ProductVersion> ours = ParseProductVersion(version);
     if (!ours)
         throw std::runtime_error("the package's version cannot be read");
+    if (!session.Property(L"Installed").empty() && session.Property(L"REMOVE").empty() &&
+        session.Property(L"REINSTALL").empty() && session.Property(L"UPGRADINGPRODUCTCODE").empty())
+        session.Log(L"Tamsel " + version + L" ist bereits installiert; es wurde nichts verändert.");
     const std::wstring related = session.Property(L"TAMSELRELATED");
     std::size_t start = 0;
     while (start < related.size()) {

@@ -113,8 +113,12 @@ TEST_F(Upgrade, SamePackageAgainChangesNothing) {
     LayOutHost();
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
     const Snapshot before = MachineSnapshot();
-    const ProgramRun again = Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("again"));
+    const std::wstring log = LogFile("again");
+    const ProgramRun again = Msiexec(L"/i \"" + PackageFile() + L"\" /qn GEOTIFFPATH=C:\\dgm.tif", log);
     EXPECT_EQ(again.exitCode, 0u);
+    EXPECT_NE(ReadLog(log).find(InLog(L"Tamsel: Tamsel " + win32::Wide(ProjectVersion()) +
+                                      L" ist bereits installiert; es wurde nichts verändert.")),
+              std::string::npos);
     EXPECT_EQ(Differences(before, MachineSnapshot()), "");
 }
 
