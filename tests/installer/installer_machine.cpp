@@ -171,6 +171,9 @@ std::wstring PackageFile() { return FromUnix(TAMSEL_TEST_PACKAGE); }
 std::wstring NewerPackageFile() { return FromUnix(TAMSEL_TEST_NEWER_PACKAGE); }
 std::wstring RebuiltPackageFile() { return FromUnix(TAMSEL_TEST_REBUILT_PACKAGE); }
 std::wstring PayloadFile(const std::wstring& name) { return FromUnix(TAMSEL_TEST_PAYLOAD_DIR) + L"\\" + name; }
+std::wstring NewerPayloadFile(const std::wstring& name) {
+    return FromUnix(std::string(TAMSEL_BINARY_DIR) + "/tests/installer/packages/payload-newer") + L"\\" + name;
+}
 std::string ProjectVersion() { return TAMSEL_PROJECT_VERSION; }
 std::string NewerVersion() { return TAMSEL_TEST_NEWER_VERSION; }
 
@@ -392,6 +395,12 @@ std::optional<std::wstring> RegistryString(HKEY root, const std::wstring& key, c
         type != REG_SZ)
         return std::nullopt;
     return std::wstring(data);
+}
+
+bool RegistryValueExists(HKEY root, const std::wstring& key, const wchar_t* name) {
+    win32::UniqueKey opened;
+    return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS &&
+           RegQueryValueExW(opened.get(), name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void SetRegistryString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {

@@ -31,7 +31,8 @@ std::wstring FromUnix(const std::string& path);
 std::wstring PackageFile();         // Tamsel-<project version>.msi, as the build makes it
 std::wstring NewerPackageFile();    // the next version, carrying the setup check program
 std::wstring RebuiltPackageFile();  // the project version built once more (another product code)
-std::wstring PayloadFile(const std::wstring& name);  // a file as the package ships it
+std::wstring PayloadFile(const std::wstring& name);       // a file as the package ships it
+std::wstring NewerPayloadFile(const std::wstring& name);  // as the next version ships it
 std::string ProjectVersion();
 std::string NewerVersion();
 
@@ -78,6 +79,7 @@ std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 std::optional<std::wstring> RegistryString(HKEY root, const std::wstring& key, const wchar_t* name);
+bool RegistryValueExists(HKEY root, const std::wstring& key, const wchar_t* name);
 void SetRegistryString(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value);
 void DeleteRegistryTree(HKEY root, const std::wstring& key);
 

@@ -78,16 +78,26 @@ TEST_F(Maintenance, UpgradeWhileTheHostHoldsTheModule) {
 
     const ProgramRun upgrade = Msiexec(L"/i \"" + NewerPackageFile() + L"\" /qn", LogFile("upgrade"));
     std::cout << "upgrade with the module in use: exit code " << upgrade.exitCode << "\n";
-    // Done, or done once Windows restarts (the file in use replaced then).
+    // Done, or done once Windows restarts: a file in use is written beside it and replaces it
+    // at the restart (3010 asks for one).
     EXPECT_TRUE(upgrade.exitCode == 0u || upgrade.exitCode == ERROR_SUCCESS_REBOOT_REQUIRED) << upgrade.exitCode;
     host.Release();
+    if (upgrade.exitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {
+        EXPECT_EQ(RunProgram(L"wineboot.exe --restart").exitCode, 0u);  // Wine's restart of Windows
+    }
 
-    // One Tamsel, the newer one, complete.
+    // One Tamsel, the newer one, complete, and nothing waiting for another restart.
     const std::vector<std::wstring> products = InstalledTamselProducts();
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kOwnKey, L"Version"), win32::Wide(NewerVersion()));
+    // The module of the same file version stays; the library (no version) is the newer package's.
     EXPECT_TRUE(FileExists(kAddinFolder + L"Tamsel.ocx"));
+    EXPECT_TRUE(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL") == ReadFileBytes(NewerPayloadFile(L"GeoDLL32.DLL")));
     EXPECT_TRUE(FileExists(kAddinFolder + L"TamselCheck.exe"));
+    for (const auto& [name, fingerprint] : FilesSnapshot())
+        EXPECT_NE(name.substr(name.size() - 4), L".tmp") << win32::Narrow(name);
+    EXPECT_FALSE(RegistryValueExists(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                                     L"PendingFileRenameOperations"));
     const ProgramRun described = RunProgram(L"\"" + kHostProgram + L"\" describe");
     EXPECT_EQ(described.exitCode, 0u) << described.output;
 }
