@@ -6,6 +6,7 @@
 //   RecorderApp.exe describe         print the description and the library's path
 //   RecorderApp.exe hold READY GO     keep the control loaded: set the event READY, wait for GO
 #include "environment/recorder2000_tlb.h"
+#include "platform/com/com_ptr.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -44,26 +45,21 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("error: the ProgID is not registered\n");
         return 2;
     }
-    IHostAddin* addin = nullptr;
-    const HRESULT created =
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IHostAddin, reinterpret_cast<void**>(&addin));
+    tamsel::com::ComPtr<IHostAddin> addin;
+    const HRESULT created = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IHostAddin, addin.put_void());
     if (FAILED(created)) {
         std::printf("error: the control cannot be created: 0x%08lx\n", static_cast<unsigned long>(created));
         return 3;
     }
     int status = 0;
     if (step == L"describe") {
-        BSTR description = nullptr;
-        if (SUCCEEDED(addin->GetAddinDescription(&description)) && description != nullptr) {
-            std::printf("description: %s\n", Escaped(std::wstring(description, SysStringLen(description))).c_str());
-            SysFreeString(description);
-        }
-        HMODULE library = LoadLibraryW(L"GeoDLL32.DLL");
+        tamsel::com::UniqueBstr description;
+        if (SUCCEEDED(addin->GetAddinDescription(description.put())) && description.get() != nullptr)
+            std::printf("description: %s\n", Escaped(std::wstring(description.get(), SysStringLen(description.get()))).c_str());
+        const tamsel::win32::UniqueModule library(LoadLibraryW(L"GeoDLL32.DLL"));
         wchar_t path[MAX_PATH] = L"";
-        if (library != nullptr) {
-            GetModuleFileNameW(library, path, MAX_PATH);
-            FreeLibrary(library);
-        }
+        if (library)
+            GetModuleFileNameW(library.get(), path, MAX_PATH);
         std::printf("geodll: %s\n", Escaped(path).c_str());
     } else if (step == L"hold" && argc > 3) {
         const tamsel::win32::UniqueHandle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]));
@@ -77,7 +73,7 @@ int wmain(int argc, wchar_t** argv) {
     } else {
         status = 1;
     }
-    addin->Release();
+    addin.reset();
     std::fflush(stdout);
     return status;
 }

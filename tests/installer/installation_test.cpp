@@ -94,6 +94,33 @@ TEST_F(Installation, LeavesAGeodeticLibraryOfAnotherVendorAlone) {
     ExpectAsBeforeButTheSettings(before, MachineSnapshot());
 }
 
+TEST_F(Installation, AdministratorNamesTheFolders) {
+    // No "Addin Path": the administrator says where the host is.
+    LayOutHost(std::nullopt);
+    const std::wstring host = L"C:\\Programme\\Andere Stelle\\Programm\\";
+    const std::wstring addins = L"C:\\Programme\\Andere Stelle\\Zusatz\\";
+    for (const std::wstring& folder : {std::wstring(L"C:\\Programme\\Andere Stelle"), host, addins})
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const Snapshot before = MachineSnapshot();
+
+    ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn ADDINFOLDER=\"" + addins + L"\" HOSTFOLDER=\"" +
+                          host.substr(0, host.size() - 1) + L"\"",
+                      LogFile("install"))
+                  .exitCode,
+              0u);
+    EXPECT_TRUE(FileExists(addins + L"Tamsel.ocx"));
+    EXPECT_TRUE(FileExists(host + L"GeoDLL32.DLL"));
+    EXPECT_TRUE(FileExists(host + L"ADDINS\\Tamsel.ini"));
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kOwnKey, L"HostFolder"), host);
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kOwnKey, L"AddinFolder"), addins);
+
+    ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
+    Snapshot after = MachineSnapshot();
+    EXPECT_TRUE(after.erase(host + L"ADDINS\\Tamsel.ini"));
+    EXPECT_TRUE(after.erase(host + L"ADDINS"));  // made for the settings file, which stays in it
+    EXPECT_EQ(Differences(before, after), "");
+}
+
 // The registration of the package against regsvr32's of the same file at the same place, with
 // a blank in the add-in folder's path (the server's path in its short form) and without.
 class Registration : public InstallerTest, public ::testing::WithParamInterface<const wchar_t*> {};

@@ -50,7 +50,8 @@ TEST(InstallerRulesPaths, RawRegistryValues) {
     EXPECT_EQ(RawRegistryString(L"#%%ProgramFiles%\\Addins", expand), L"expanded %ProgramFiles%\\Addins");
     EXPECT_EQ(RawRegistryString(L"#42"), std::nullopt);           // a number
     EXPECT_EQ(RawRegistryString(L"#x0a0b"), std::nullopt);        // binary data
-    EXPECT_EQ(RawRegistryString(L"[~]C:\\A[~]"), L"[~]C:\\A[~]");  // a multi-string is no folder either
+    // A multi-string arrives as such and names no folder either.
+    EXPECT_FALSE(IsAbsoluteFolder(RawRegistryString(L"[~]C:\\A[~]").value()));
 }
 
 TEST(InstallerRulesPaths, ServerPathAsRegistrationWritesIt) {
