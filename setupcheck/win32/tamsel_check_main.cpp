@@ -81,11 +81,13 @@ int wmain(int argc, wchar_t** argv) {
         options.hostFolder = setupcheck::ResolveHostFolder(line.hostFolder, setupcheck::HostFolderSource::Option);
         const setupcheck::CheckReport report = setupcheck::RunSetupCheck(options);
         setupcheck::WriteText(setupcheck::RenderReport(report));
+        setupcheck::WaitIfOwnConsole();
         return report.AllWell() ? 0 : 1;
     } catch (const std::exception& e) {
         const setupcheck::Msg id = setupcheck::Msg::CheckAborted;
         setupcheck::WriteText(setupcheck::RenderLine({id, setupcheck::MessageOf(id).verdict,
                                                       setupcheck::FillMessage(id, {e.what()})}) + "\n");
+        setupcheck::WaitIfOwnConsole();
         return 1;
     }
 }
