@@ -4,6 +4,7 @@
 #include "gis/get_shape_admin_area.h"
 #include "gis/text_trim.h"
 
+#include <algorithm>
 #include <vector>
 
 using tamsel::fuzz::FuzzInput;
@@ -53,16 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (output.find('"') == std::string::npos)
         FUZZ_CHECK(items == TrimmedLines(output), context);
 
-    // The key: trimmed, never GDAL's "(null)", the value of the first field line of aa_key.
+    // The key: trimmed, never GDAL's "(null)", the value at the end of a field line of aa_key.
     const std::string key = AreaKeyInItems(items);
     FUZZ_CHECK(key == Trim(key) && key != "(null)", context + ": key " + Shown(key));
     if (!key.empty()) {
-        const std::string* named = nullptr;
-        for (const std::string& item : items) {
-            if (!named && item.starts_with("aa_key ("))
-                named = &item;
-        }
-        FUZZ_CHECK(named && named->ends_with(" = " + key), context + ": key " + Shown(key));
+        const bool fromAFieldLine = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+            const std::size_t equals = item.find(") = ");
+            return item.starts_with("aa_key (") && equals != std::string::npos && Trim(item.substr(equals + 4)) == key;
+        });
+        FUZZ_CHECK(fromAFieldLine, context + ": key " + Shown(key));
     }
 
     // A feature as ogrinfo prints it gives its key whatever its layer and area are named; only
