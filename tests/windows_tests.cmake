@@ -75,3 +75,8 @@ file(GLOB ado_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ado/*_test.c
 tamsel_wine_suite(test_ado SOURCES ${ado_sources} ${ado_double_sources} LINK tamsel_environment tamsel_comsupport)
 # MinGW's adoint.h declares ADO's coclasses in a form GCC accepts only with -fpermissive.
 set_source_files_properties(${ado_double_sources} PROPERTIES COMPILE_OPTIONS -fpermissive)
+
+# The Windows Installer package under Wine's msiexec, in a prefix of its own.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/installer/CMakeLists.txt)
+  add_subdirectory(installer)
+endif()
