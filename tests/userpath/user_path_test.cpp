@@ -79,7 +79,7 @@ std::wstring Variable(const wchar_t* name) {
 const std::wstring kPlainPath = Variable(L"PATH");
 std::wstring PathWithTools() { return Windows(TAMSEL_GDAL_TOOLS_DIR).wstring() + L";" + kPlainPath; }
 
-struct Run {
+struct ProgramResult {
     DWORD status = 0;
     std::string output;
     std::vector<std::string> lines;
@@ -89,7 +89,7 @@ struct Run {
 // A program run to its end in the given working folder with the given PATH, its output going to
 // a file (read afterwards, so a chatty program never blocks on a pipe). Its message boxes are its
 // own business: the host program answers them as the user does.
-Run RunIn(const std::wstring& commandLine, const std::wstring& folder, const std::wstring& path) {
+ProgramResult RunIn(const std::wstring& commandLine, const std::wstring& folder, const std::wstring& path) {
     const fs::path outputFile = Windows(Unix("userpath-output/program-output.txt"));
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const HANDLE output = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -102,7 +102,7 @@ Run RunIn(const std::wstring& commandLine, const std::wstring& folder, const std
     SetEnvironmentVariableW(L"PATH", path.c_str());
     std::wstring line = commandLine;
     PROCESS_INFORMATION process{};
-    Run run;
+    ProgramResult run;
     const auto started = std::chrono::steady_clock::now();
     const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process);
     SetEnvironmentVariableW(L"PATH", kPlainPath.c_str());
@@ -179,7 +179,7 @@ SessionResult PlaySession(const Session& session) {
         for (const std::string& step : session.steps)
             script << step << '\n';
     }
-    const Run host = RunIn(L"\"" + kHostProgram + L"\" \"" + (out / "script.txt").wstring() + L"\" \"" +
+    const ProgramResult host = RunIn(L"\"" + kHostProgram + L"\" \"" + (out / "script.txt").wstring() + L"\" \"" +
                                (out / "lines.txt").wstring() + L"\"",
                            kHostFolder, PathWithTools());
     std::printf("session %s: %lld ms\n", session.name.c_str(), static_cast<long long>(host.took.count()));
@@ -392,7 +392,7 @@ TEST_F(UserPath, FromInstallationToRemoval) {
     const std::wstring check = L"\"" + kAddinFolder + L"TamselCheck.exe\"";
     const std::string checkDatabase = results[3].database;
     SetRegistryString(HKEY_CURRENT_USER, kHostSettingsKey, L"ConnectionString", Wide(SqliteOdbcString(checkDatabase)));
-    const Run healthy = RunIn(check, kHostFolder, PathWithTools());
+    const ProgramResult healthy = RunIn(check, kHostFolder, PathWithTools());
     std::printf("setup check, healthy: %lld ms\n%s", static_cast<long long>(healthy.took.count()), healthy.output.c_str());
     EXPECT_EQ(healthy.status, 0u) << healthy.output;
     ASSERT_FALSE(healthy.lines.empty());
@@ -427,16 +427,18 @@ TEST_F(UserPath, FromInstallationToRemoval) {
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
-        if (!fault.from.empty())
+        if (!fault.from.empty()) {
             ASSERT_TRUE(MoveFileW(fault.from.c_str(), fault.to.c_str()));
-        const Run broken = RunIn(check, kHostFolder, fault.tools ? PathWithTools() : kPlainPath);
-        if (!fault.from.empty())
+        }
+        const ProgramResult broken = RunIn(check, kHostFolder, fault.tools ? PathWithTools() : kPlainPath);
+        if (!fault.from.empty()) {
             ASSERT_TRUE(MoveFileW(fault.to.c_str(), fault.from.c_str()));
+        }
         EXPECT_EQ(broken.status, 1u) << broken.output;
         EXPECT_TRUE(HasLine(broken.lines, fault.expected)) << "expected: " << fault.expected << "\n" << broken.output;
         EXPECT_EQ(broken.lines.empty() ? "" : broken.lines.back().substr(0, 8), "FEHLER  ") << broken.output;
     }
-    const Run restored = RunIn(check, kHostFolder, PathWithTools());
+    const ProgramResult restored = RunIn(check, kHostFolder, PathWithTools());
     EXPECT_EQ(restored.status, 0u) << restored.output;
 
     // Removal: the machine as before, apart from the user's settings file, which stays as the
