@@ -279,9 +279,12 @@ TEST_F(UserPath, FromInstallationToRemoval) {
     SetRegistryString(HKEY_CLASSES_ROOT, L"TamselTest.Page\\shell\\open\\command", nullptr,
                       L"\"" + BuildFile(L"page_opener.exe") + L"\" \"%1\"");
     SetEnvironmentVariableW(L"TAMSEL_OPENED_PAGES", Windows(Unix("userpath-output/opened.txt")).c_str());
-    // No geodetic library where the system would find it for the host program.
+    // No geodetic library where the system would find it for the host program: its folder,
+    // the system folders, its search path (the test programs' folder holds one, but that is none
+    // of these).
     wchar_t found[MAX_PATH] = {};
-    ASSERT_EQ(SearchPathW(nullptr, L"GeoDLL32.DLL", nullptr, MAX_PATH, found, nullptr), 0u) << Utf8(found);
+    const std::wstring searched = kHostFolder + L";C:\\windows\\system32;C:\\windows;" + PathWithTools();
+    ASSERT_EQ(SearchPathW(searched.c_str(), L"GeoDLL32.DLL", nullptr, MAX_PATH, found, nullptr), 0u) << Utf8(found);
     ASSERT_FALSE(FileExists(kHostFolder + L"GeoDLL32.DLL"));
     const Snapshot before = FilesAndClasses();
     ASSERT_TRUE(ClassesValue(L"Plovana_v2.Quirlet_V2") == std::nullopt) << "Tamsel is registered before the installation";
@@ -323,7 +326,6 @@ TEST_F(UserPath, FromInstallationToRemoval) {
     ASSERT_TRUE(FileExists(kHostFolder + L"GeoDLL32.DLL"));
 
     // Every command, as the user clicks them at the host's form.
-    const std::string installedModule = "module: " + Utf8(kAddinFolder) + "Tamsel.ocx";
     const std::string boundLibrary = "geodll: " + Utf8(kHostFolder) + "GeoDLL32.DLL";
     const std::string folderMade = "message: Verzeichnis C:\\Daten\\Output\\AufnahmeProtokolle wurde angelegt";
     const std::string sampleRow = std::string("SELECT COALESCE(SAMPLE_REFERENCE, 'NULL') || '|' || COALESCE(COMMENT, "
@@ -353,7 +355,10 @@ TEST_F(UserPath, FromInstallationToRemoval) {
         results.push_back(PlaySession(session));
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         SCOPED_TRACE(sessions[i].name);
-        EXPECT_EQ(LineStarting(results[i].lines, "module: "), installedModule);
+        // The registration names the module by its short path (its folder holds a blank).
+        const std::string module = LineStarting(results[i].lines, "module: ");
+        EXPECT_TRUE(module.size() > 8 && SameFile(Wide(module.substr(8)), kAddinFolder + L"Tamsel.ocx"))
+            << module << " is not the installed module";
         EXPECT_EQ(LineStarting(results[i].lines, "geodll: "), boundLibrary);
     }
     // Both report variants: the folder made on the first click, then the page without a word.
