@@ -80,3 +80,6 @@ set_source_files_properties(${ado_double_sources} PROPERTIES COMPILE_OPTIONS -fp
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/installer/CMakeLists.txt)
   add_subdirectory(installer)
 endif()
+
+# A user's whole path, install to removal, in a Wine prefix of its own.
+add_subdirectory(userpath)
