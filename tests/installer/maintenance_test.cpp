@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 
 namespace tamsel::test {
 namespace {
@@ -67,7 +68,15 @@ TEST_F(Maintenance, RepairRestoresADeletedModule) {
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
               << " ms\n";
     EXPECT_TRUE(ReadFileBytes(kAddinFolder + L"Tamsel.ocx") == ReadFileBytes(PayloadFile(L"Tamsel.ocx")));
-    EXPECT_EQ(Differences(installed, MachineSnapshot()), "");
+    // A repair writes the shortcuts anew (as /f's default modes ask), and a shortcut holds the
+    // times it was made: its bytes change, its being there does not.
+    std::string differences;
+    std::istringstream lines(Differences(installed, MachineSnapshot()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!(line.rfind("changed: ", 0) == 0 && line.find(".lnk (") != std::string::npos))
+            differences += line + "\n";
+    }
+    EXPECT_EQ(differences, "");
 }
 
 TEST_F(Maintenance, UpgradeWhileTheHostHoldsTheModule) {
