@@ -43,18 +43,10 @@ void WriteText(const std::string& utf8, bool toError) {
     }
 }
 
-void WaitIfOwnConsole() {
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+void WaitForAKey() {
     const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (out == nullptr || out == INVALID_HANDLE_VALUE || !::GetConsoleMode(out, &mode))
-        return;
     if (in == nullptr || in == INVALID_HANDLE_VALUE || !::GetConsoleMode(in, &mode))
-        return;
-    // Started from the Start menu or Explorer, the program is alone in a console made for it,
-    // which closes with it: the user would not see a single line.
-    DWORD processes[2];
-    if (::GetConsoleProcessList(processes, 2) != 1)
         return;
     WriteText("\nZum Schließen eine Taste drücken.\n");
     ::FlushConsoleInputBuffer(in);

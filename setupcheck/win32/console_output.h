@@ -11,9 +11,9 @@ namespace tamsel::setupcheck {
 // order mark, each line ended by CR LF.
 void WriteText(const std::string& utf8, bool toError = false);
 
-// When the program is alone in a console window of its own (started from the Start menu), waits
-// for a key so that the window does not close before the user has read it. Does nothing when
-// the output goes to a file or a pipe, or when the program runs in a prompt's console.
-void WaitIfOwnConsole();
+// Asks for a key and waits for it, so that a console window made for the program (the Start
+// menu's entry starts it so) does not close before the user has read it. Does nothing when the
+// input is no console.
+void WaitForAKey();
 
 }  // namespace tamsel::setupcheck

@@ -36,7 +36,7 @@ std::wstring CheckShortcut() {
     return {};
 }
 
-// Where a shortcut leads.
+// Where a shortcut leads: its target, then its arguments after a blank where it has some.
 std::wstring ShortcutTarget(const std::wstring& link) {
     struct Com {
         Com() { CoInitialize(nullptr); }
@@ -49,7 +49,10 @@ std::wstring ShortcutTarget(const std::wstring& link) {
         FAILED(shortcut.As(IID_IPersistFile, file)) || FAILED(file->Load(link.c_str(), STGM_READ)) ||
         FAILED(shortcut->GetPath(path, MAX_PATH, nullptr, 0)))
         return {};
-    return path;
+    wchar_t arguments[MAX_PATH] = L"";
+    if (FAILED(shortcut->GetArguments(arguments, MAX_PATH)) || arguments[0] == L'\0')
+        return path;
+    return std::wstring(path) + L" " + arguments;
 }
 
 class Upgrade : public InstallerTest {};
@@ -77,7 +80,8 @@ TEST_F(Upgrade, NewerVersionReplacesTheInstalledOneAndKeepsTheSettings) {
     EXPECT_TRUE(FileExists(kAddinFolder + L"TamselCheck.exe"));
     const std::wstring shortcut = CheckShortcut();
     ASSERT_FALSE(shortcut.empty()) << "no Start-menu entry";
-    EXPECT_EQ(ShortcutTarget(shortcut), kAddinFolder + L"TamselCheck.exe");
+    // It waits for a key at the end, or its console window would close unread.
+    EXPECT_EQ(ShortcutTarget(shortcut), kAddinFolder + L"TamselCheck.exe --warten");
     const ProgramRun host = RunProgram(L"\"" + kHostProgram + L"\" describe");
     EXPECT_EQ(host.exitCode, 0u) << host.output;
 

@@ -7,6 +7,7 @@
 #include "setupcheck/check_report.h"
 #include "tests/module/registered_module.h"
 #include "tests/win32/odbc_fixture.h"
+#include "platform/win32/unique_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,69 @@ TEST_F(TamselCheckProgram, HostFolderFromTheCommandLineOrAboveTheAddinFolder) {
     EXPECT_TRUE(HasLine(run, Line(Msg::SettingsFileMissing, {Folder(other) + "ADDINS\\Tamsel.ini"}))) << run.output;
 
     EXPECT_EQ(RunCheck(PathWithTools(), L"--unbekannt").status, 2);
+}
+
+// The text of a console's screen so far, read through the console this process is attached to.
+std::wstring ScreenText(HANDLE screen) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screen, &info))
+        return {};
+    std::wstring text(static_cast<std::size_t>(info.dwSize.X) * static_cast<std::size_t>(info.dwSize.Y), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0}, &read);
+    text.resize(read);
+    return text;
+}
+
+// As the Start menu's entry starts it, in a console made for it and with --warten: it waits for
+// a key before its window closes, and a key ends it with its status.
+TEST_F(TamselCheckProgram, FromTheStartMenuItWaitsForAKey) {
+    const std::wstring program = (kAddinFolder / "TamselCheck.exe").wstring();
+    std::wstring commandLine = L"\"" + program + L"\" --warten";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, kHostFolder.wstring().c_str(), &startup, &started));
+    const win32::UniqueHandle process(started.hProcess);
+    const win32::UniqueHandle thread(started.hThread);
+    FreeConsole();
+    bool attached = false;
+    for (int i = 0; i < 100 && !attached; ++i) {
+        attached = AttachConsole(started.dwProcessId) != FALSE;
+        if (!attached)
+            Sleep(100);
+    }
+    ASSERT_TRUE(attached) << GetLastError();
+    const win32::UniqueHandle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    const win32::UniqueHandle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    bool asked = false;
+    for (int i = 0; i < 600 && !asked; ++i) {
+        asked = ScreenText(screen.get()).find(L"Zum Schließen eine Taste drücken.") != std::wstring::npos;
+        if (!asked)
+            Sleep(100);
+    }
+    ASSERT_TRUE(asked) << Narrow(ScreenText(screen.get()));
+    EXPECT_NE(ScreenText(screen.get()).find(L"Ergebnis:"), std::wstring::npos) << "the report stands above the request";
+    EXPECT_EQ(WaitForSingleObject(process.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT)) << "it closed without a key";
+
+    INPUT_RECORD keys[2]{};
+    keys[0].EventType = KEY_EVENT;
+    keys[0].Event.KeyEvent.bKeyDown = TRUE;
+    keys[0].Event.KeyEvent.wRepeatCount = 1;
+    keys[0].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    keys[0].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    keys[1] = keys[0];
+    keys[1].Event.KeyEvent.bKeyDown = FALSE;
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleInputW(input.get(), keys, 2, &written));
+    FreeConsole();
+    ASSERT_EQ(WaitForSingleObject(process.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0)) << "a key did not end it";
+    DWORD status = 0;
+    GetExitCodeProcess(process.get(), &status);
+    EXPECT_EQ(status, 1u) << "without the GDAL tools on its PATH the check finds faults";
 }
 
 }  // namespace
