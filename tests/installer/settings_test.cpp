@@ -91,5 +91,32 @@ TEST_F(Settings, AUsersOwnFileKeepsItsValuesAndGainsOnlyWhatItLacks) {
     EXPECT_EQ(SettingsValue(L"GridSystem", L"Preferred"), L"QYX");
 }
 
+// An upgrade takes the administrator's values as a first installation does: a key the file lacks
+// is added, a value the file holds (the user's) stays. A repair adds nothing.
+TEST_F(Settings, AnUpgradeFillsWhatTheFileLacksAndKeepsTheUsersValues) {
+    LayOutHost();
+    ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn GEOTIFFPATH=C:\\Erst\\dgm.tif", LogFile("install")).exitCode, 0u);
+    std::string edited = ReadFileBytes(kSettingsFile);
+    const std::string first = "GeotiffPath=C:\\Erst\\dgm.tif";
+    ASSERT_NE(edited.find(first), std::string::npos) << edited;
+    edited.replace(edited.find(first), first.size(), "GeotiffPath=D:\\Eigen\\dgm.tif");
+    WriteFileBytes(kSettingsFile, edited);
+
+    ASSERT_EQ(Msiexec(L"/i \"" + NewerPackageFile() + L"\" /qn GEOTIFFPATH=C:\\Neu\\dgm.tif GRIDSYSTEM=QYX",
+                      LogFile("upgrade"))
+                  .exitCode,
+              0u);
+    EXPECT_EQ(SettingsValue(L"Elevation", L"GeotiffPath"), L"D:\\Eigen\\dgm.tif");
+    EXPECT_EQ(SettingsValue(L"GridSystem", L"Preferred"), L"QYX");
+    const std::string upgraded = ReadFileBytes(kSettingsFile);
+
+    ASSERT_EQ(Msiexec(L"/i \"" + NewerPackageFile() +
+                          L"\" /qn REINSTALL=ALL REINSTALLMODE=emus ADMINAREASHAPEPATH0=C:\\Gebiete.shp GRIDSYSTEM=QQQ",
+                      LogFile("repair"))
+                  .exitCode,
+              0u);
+    EXPECT_EQ(ReadFileBytes(kSettingsFile), upgraded);
+}
+
 }  // namespace
 }  // namespace tamsel::test
