@@ -6,6 +6,7 @@
 
 #include "platform/com/com.h"
 
+#include <optional>
 #include <string>
 
 namespace tamsel::setupcheck {
@@ -37,6 +38,9 @@ std::string LoadedLibraryPath(void* library);
 
 // True when both paths name one existing file (links, short names and case taken into account).
 bool SameFile(const std::string& first, const std::string& second);
+
+// The whole file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // A COM status as the system words it, with its number ("Class not registered (0x80040154)").
 std::string StatusText(HRESULT status);
