@@ -105,9 +105,9 @@ void CheckHostObjects(CheckContext& context) {
     try {
         env::HostConnection host = env::OpenHostConnection();
         context.report.Add(Msg::DatabaseOk);
-        CheckReportFunctions(context, host.db());
         if (!context.geotiffPath.empty() && (!context.unitKey.empty() || !context.qualifierKey.empty()))
             CheckMeasurementKeys(context, host.db());
+        CheckReportFunctions(context, host.db());
         // Closed here, the connection first, then the host object.
     } catch (const std::exception& e) {
         context.report.Add(Msg::DatabaseFailed, {e.what()});
