@@ -83,6 +83,8 @@ const std::initializer_list<MessageText> kMessages = {
      R"({1} ist als UTF-8 mit Byte-Reihenfolge-Markierung (BOM) gespeichert: Windows erkennt die Markierung nicht und liest die erste Zeile als "{2}", findet also den Abschnitt [{3}] nicht, und dessen Einstellungen gelten nicht. Die Datei im Editor mit "Speichern unter" und der Codierung "ANSI" speichern.)"},
     {Msg::SettingsEncodingUtf8Mark, kNote,
      R"({1} ist als UTF-8 mit Byte-Reihenfolge-Markierung (BOM) gespeichert: Windows erkennt die Markierung nicht und liest sie als Teil der ersten Zeile; das schadet, sobald dort ein Abschnitt beginnt. Die Datei im Editor mit "Speichern unter" und der Codierung "ANSI" speichern.)"},
+    {Msg::SettingsVirtualStoreCopy, kFault,
+     R"(Für diesen Benutzer gibt es eine zweite Tamsel.ini: {2} (VirtualStore). Windows hat sie angelegt, als {1} ohne Administratorrechte gespeichert wurde; ältere Programme lesen für diesen Benutzer die Kopie, alle anderen das Original. Die gewünschten Einstellungen als Administrator in {1} eintragen und die Kopie löschen.)"},
     {Msg::GridSystemSet, kOk,
      R"([GridSystem] Preferred = {1}.)"},
     {Msg::GridSystemDefault, kOk,

@@ -49,6 +49,7 @@ enum class Msg {
     SettingsEncodingUtf8,
     SettingsEncodingUtf8MarkHidesSection,
     SettingsEncodingUtf8Mark,
+    SettingsVirtualStoreCopy,
     GridSystemSet,
     GridSystemDefault,
     GridSystemInvalid,

@@ -65,6 +65,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return bytes.str();
 }
 
+std::string VirtualStoreCopy(const std::string& /*file*/) { return ""; }
+
 std::string StatusText(HRESULT status) {
     // The system's words for what class creation gives, as Windows words them.
     const char* words = "Error";

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <shlobj.h>
+
 namespace tamsel::setupcheck {
 namespace {
 
@@ -191,6 +193,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     while (::ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr) && count > 0)
         bytes.append(buffer, count);
     return bytes;
+}
+
+std::string VirtualStoreCopy(const std::string& file) {
+    // Only a file on a drive has a copy there: "C:\Program Files (x86)\R6\ADDINS\Tamsel.ini"
+    // becomes "%LOCALAPPDATA%\VirtualStore\Program Files (x86)\R6\ADDINS\Tamsel.ini".
+    const std::wstring path = win32::Wide(file);
+    if (path.size() < 4 || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/'))
+        return "";
+    wchar_t local[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+        return "";
+    const std::wstring copy = std::wstring(local) + L"\\VirtualStore\\" + path.substr(3);
+    return IsFile(copy) ? win32::Narrow(copy) : "";
 }
 
 std::string StatusText(HRESULT status) {

@@ -92,6 +92,9 @@ void CheckSettingsFile(CheckContext& context) {
     } else {
         context.report.Add(Msg::SettingsFileMissing, {context.settingsFile});
     }
+    // Also where the file is missing: a user who made it without the rights made only the copy.
+    if (const std::string copy = VirtualStoreCopy(context.settingsFile); !copy.empty())
+        context.report.Add(Msg::SettingsVirtualStoreCopy, {context.settingsFile, copy});
 
     // The grid button compares with "QYX" exactly; everything else is QQQ.
     const std::string preferred = context.Setting("GridSystem", "Preferred", "");

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <filesystem>
@@ -130,6 +131,13 @@ bool HasLine(const CheckRun& run, const std::string& line) {
 
 std::string Folder(const fs::path& folder) { return Narrow(folder.wstring()) + "\\"; }
 
+// Where Windows' file virtualization keeps this user's copy of the host folder's Tamsel.ini.
+fs::path VirtualStoreSettings() {
+    wchar_t local[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    return fs::path(local) / "VirtualStore" / kHostFolder.relative_path() / "ADDINS" / "Tamsel.ini";
+}
+
 // With writable false, denies this user the rights to add files and folders there, as an
 // administrator restricts a folder in its security settings; with writable true, gives
 // everyone every right on it again (and nothing else).
@@ -191,6 +199,7 @@ protected:
         fs::remove_all(kHostFolder.parent_path(), ignored);
         SetFolderSecurity(kReports, true);
         fs::remove_all(kReports, ignored);
+        fs::remove_all(VirtualStoreSettings().parent_path().parent_path().parent_path(), ignored);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kInstallerKey);
         CoUninitialize();
     }
@@ -206,6 +215,7 @@ protected:
         fs::copy_file(ProgramFolder() / "GeoDLL32.DLL", kHostFolder / "GeoDLL32.DLL");
         fs::create_directories(kHostFolder / "ADDINS");
         std::ofstream(kHostFolder / "ADDINS" / "Tamsel.ini", std::ios::binary | std::ios::trunc) << kSettings;
+        fs::remove_all(VirtualStoreSettings().parent_path().parent_path().parent_path(), ignored);
         if (fs::exists(kReports))
             SetFolderSecurity(kReports, true);
         fs::remove_all(kReports, ignored);
@@ -316,6 +326,12 @@ TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
                                                         "GeotiffPath=C:\\GIS\\H\xC3\x83\xC2\xB6he.tif"})
                      : std::string("FEHLER  ") + settingsFile + " ist als UTF-8 gespeichert",
          true, !windows1252},
+        {"a copy in this user's VirtualStore",
+         [] {
+             fs::create_directories(VirtualStoreSettings().parent_path());
+             std::ofstream(VirtualStoreSettings(), std::ios::binary) << "[GridSystem]\r\nPreferred=QQQ\r\n";
+         },
+         Line(Msg::SettingsVirtualStoreCopy, {settingsFile, Narrow(VirtualStoreSettings().wstring())})},
         {"host database without the report's functions",
          [] {
              // The host's module left out of the connection string: the dialect's functions only.
