@@ -9,6 +9,7 @@
 #include "report/host_functions.h"
 #include "setupcheck/check_platform.h"
 #include "setupcheck/check_steps.h"
+#include "setupcheck/host_function_sql.h"
 #include "setupcheck/tool_output.h"
 
 #include <exception>
@@ -73,17 +74,11 @@ void CheckMeasurementKeys(CheckContext& context, db::Connection& connection) {
     }
 }
 
-// Whether the host database has the scalar function, as the user of this connection sees it:
-// SQL Server shows an object's metadata only to a user with some right on it.
-constexpr sql::Statement kCountFunction{
-    "select count(*) from sys.objects where object_id = OBJECT_ID('dbo.%s') and type in ('FN', 'FS')",
-    "SELECT count(*) FROM pragma_function_list WHERE name = lower('%s')"};
-
 void CheckReportFunctions(CheckContext& context, db::Connection& connection) {
     try {
         std::string missing;
         for (const std::string_view name : report::kHostFunctions) {
-            if (CountOf(connection, kCountFunction, std::string(name)) == 0)
+            if (CountOf(connection, kCountHostFunction, std::string(name)) == 0)
                 missing += (missing.empty() ? "dbo." : ", dbo.") + std::string(name);
         }
         if (missing.empty())

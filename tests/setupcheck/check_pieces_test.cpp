@@ -2,6 +2,7 @@
 // from the GDAL tools' output, and where it finds the host program's folder.
 #include "setupcheck/check_messages.h"
 #include "setupcheck/check_report.h"
+#include "setupcheck/host_function_sql.h"
 #include "setupcheck/host_paths.h"
 #include "setupcheck/settings_encoding.h"
 #include "setupcheck/setup_check.h"
@@ -106,6 +107,15 @@ TEST(SettingsEncodingOfTamselIni, WhatWindowsReadsInEachEncoding) {
     // The first line as Windows reads it: the mark is three characters of Windows-1252 before it.
     EXPECT_EQ(ExamineSettingsEncoding("\xEF\xBB\xBF[Elevation]\r\nX=1").firstLineAsRead,
               "\xC3\xAF\xC2\xBB\xC2\xBF[Elevation]");
+}
+
+// The SQL Server text cannot run here: its exact words, and a name cannot leave its quotes.
+TEST(HostFunctionQuery, TSqlAsksForAScalarFunctionOfSchemaDbo) {
+    EXPECT_EQ(sql::Format(kCountHostFunction.tsql, {"ufn_RtfToPlaintext"}),
+              "select count(*) from sys.objects where object_id = OBJECT_ID('dbo.ufn_RtfToPlaintext') "
+              "and type in ('FN', 'FS')");
+    EXPECT_EQ(sql::Format(kCountHostFunction.sqlite, {"a'b"}),
+              "SELECT count(*) FROM pragma_function_list WHERE name = lower('a''b')");
 }
 
 TEST(HostPaths, ParentFoldersStopAtTheRoot) {
