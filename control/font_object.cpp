@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -243,16 +244,36 @@ public:
     }
     HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }  // as the standard font answers
     HRESULT STDMETHODCALLTYPE Load(IStream* stream) override {
+        if (stream == nullptr)
+            return E_POINTER;
         return Forward([&](IFont& system) -> HRESULT {
+            // The system reads the record; the attributes are taken from the record itself, as
+            // the system font answers the face and size it found rather than those stored.
+            const LARGE_INTEGER none{};
+            ULARGE_INTEGER start{}, end{};
+            HRESULT hr = stream->Seek(none, STREAM_SEEK_CUR, &start);
             com::ComPtr<IPersistStream> persist;
-            HRESULT hr = system.QueryInterface(IID_IPersistStream, persist.put_void());
+            if (SUCCEEDED(hr))
+                hr = system.QueryInterface(IID_IPersistStream, persist.put_void());
             if (SUCCEEDED(hr))
                 hr = persist->Load(stream);
             if (FAILED(hr))
                 return hr;
-            // The loaded font becomes the form's only where it keeps the rules.
+            hr = stream->Seek(none, STREAM_SEEK_CUR, &end);
+            LARGE_INTEGER at;
+            at.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+            if (SUCCEEDED(hr))
+                hr = stream->Seek(at, STREAM_SEEK_SET, nullptr);
             FormFont loaded;
-            hr = ReadSystemFont(system, loaded);
+            if (SUCCEEDED(hr))
+                hr = ReadFontRecord(*stream, loaded);
+            at.QuadPart = static_cast<LONGLONG>(end.QuadPart);
+            stream->Seek(at, STREAM_SEEK_SET, nullptr);
+            if (FAILED(hr))
+                return hr;
+            // The loaded font becomes the form's only where it keeps the rules; else the next
+            // call puts the form's font back into the system's.
+            synced_ = loaded;
             if (SUCCEEDED(hr)) {
                 try {
                     CheckFont(loaded);
@@ -342,6 +363,8 @@ private:
             description.fUnderline = font_->underline;
             description.fStrikethrough = font_->strikethrough;
             hr = OleCreateFontIndirect(&description, IID_IFont, system_.put_void());
+            if (SUCCEEDED(hr))
+                synced_ = *font_;
         } else {
             hr = SyncSystemFont();
         }
@@ -350,13 +373,13 @@ private:
         return call(*system_.get());
     }
 
-    // Puts the form font's attributes that differ into the system font.
+    // Puts the form font's attributes that differ from what the system font was last given.
+    // Its own reads are no guide: the system answers the face it found for a name, which may
+    // be another one.
     HRESULT SyncSystemFont() {
-        FormFont now;
-        HRESULT hr = ReadSystemFont(*system_.get(), now);
-        if (FAILED(hr))
-            return hr;
+        const FormFont& now = synced_;
         const FormFont& want = *font_;
+        HRESULT hr = S_OK;
         if (now.name != want.name) {
             com::UniqueBstr name;
             try {
@@ -380,35 +403,43 @@ private:
             hr = system_->put_Underline(want.underline);
         if (SUCCEEDED(hr) && now.strikethrough != want.strikethrough)
             hr = system_->put_Strikethrough(want.strikethrough);
+        if (SUCCEEDED(hr))
+            synced_ = want;
         return hr;
     }
 
-    static HRESULT ReadSystemFont(IFont& system, FormFont& out) {
-        com::UniqueBstr name;
-        CY size{};
-        BOOL italic = FALSE, underline = FALSE, strike = FALSE;
-        HRESULT hr = system.get_Name(name.put());
-        if (SUCCEEDED(hr))
-            hr = system.get_Size(&size);
-        if (SUCCEEDED(hr))
-            hr = system.get_Weight(&out.weight);
-        if (SUCCEEDED(hr))
-            hr = system.get_Charset(&out.charset);
-        if (SUCCEEDED(hr))
-            hr = system.get_Italic(&italic);
-        if (SUCCEEDED(hr))
-            hr = system.get_Underline(&underline);
-        if (SUCCEEDED(hr))
-            hr = system.get_Strikethrough(&strike);
+    // The standard font's record: version 1, charset (16 bits), flags (italic 2, underline 4,
+    // strikethrough 8), weight (16 bits), size in ten-thousandths of a point (32 bits), the
+    // name's length in bytes and the name in the ANSI code page; numbers little-endian.
+    static HRESULT ReadFontRecord(IStream& stream, FormFont& out) {
+        std::uint8_t head[10];
+        ULONG got = 0;
+        HRESULT hr = stream.Read(head, sizeof head, &got);
         if (FAILED(hr))
             return hr;
-        out.name = name.Utf8();
-        out.size = size.int64;
-        out.italic = italic != FALSE;
-        out.underline = underline != FALSE;
-        out.strikethrough = strike != FALSE;
+        if (got != sizeof head || head[0] != 1)
+            return E_FAIL;
+        out.charset = static_cast<SHORT>(head[1] | head[2] << 8);
+        out.italic = (head[3] & 0x02) != 0;
+        out.underline = (head[3] & 0x04) != 0;
+        out.strikethrough = (head[3] & 0x08) != 0;
+        out.weight = static_cast<SHORT>(head[4] | head[5] << 8);
+        out.size = static_cast<std::int64_t>(static_cast<std::uint32_t>(head[6] | head[7] << 8 | head[8] << 16) |
+                                             static_cast<std::uint32_t>(head[9]) << 24);
+        std::uint8_t length = 0;
+        hr = stream.Read(&length, 1, &got);
+        if (FAILED(hr) || got != 1)
+            return FAILED(hr) ? hr : E_FAIL;
+        std::string ansi(length, '\0');
+        hr = stream.Read(ansi.data(), length, &got);
+        if (FAILED(hr) || got != length)
+            return FAILED(hr) ? hr : E_FAIL;
+        wchar_t wide[256];
+        const int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide, 256);
+        out.name = port::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), units));
         return S_OK;
     }
+
 #endif
 
     HRESULT Read(DISPID member, VARIANT& out) const {
@@ -523,6 +554,7 @@ private:
     std::shared_ptr<FormFont> font_;
 #ifdef _WIN32
     com::ComPtr<IFont> system_;  // made on first need
+    FormFont synced_;            // what the system font was last given
 #endif
 };
 
