@@ -267,7 +267,12 @@ TEST(HostSettings, NewKeysAreFreeAndMadeInsideTheCommandsTransaction) {
         EXPECT_EQ(env::GetNewKey(connection, "sample_data"), "TAMSEL0000000008");
         EXPECT_EQ(env::GetNewKey(connection, "sample_admin_areas"), "TAMSEL0000000003");
         transaction.Commit();
-        EXPECT_THROW(env::GetNewKey(connection, "no_such_table"), com::ComError);
+        try {
+            env::GetNewKey(connection, "no_such_table");
+            ADD_FAILURE() << "a key for no table";
+        } catch (const com::ComError& e) {
+            EXPECT_STREQ(e.what(), "No table no_such_table to make a key for") << "the host's words, vouched for";
+        }
     }
     EXPECT_EQ(host.Value("SELECT LAST_KEY_TEXT FROM LAST_KEY WHERE TABLE_NAME = 'SAMPLE_DATA'"), "00000008");
     EXPECT_EQ(host.log().newKeyCalls, 3);
