@@ -171,7 +171,9 @@ public:
 
 #ifdef _WIN32
     // IFont: the attributes are the form font's; puts keep its rules as IFontDisp's do.
-    HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override { return Get(kFontName, name, [](const VARIANT& v) { return v.bstrVal; }); }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override {
+        return Get(kFontName, name, [](const VARIANT& v) { return v.bstrVal; });
+    }
     HRESULT STDMETHODCALLTYPE put_Name(BSTR name) override {
         VARIANT value;
         VariantInit(&value);
@@ -179,7 +181,9 @@ public:
         value.bstrVal = name;  // borrowed
         return Put(kFontName, value);
     }
-    HRESULT STDMETHODCALLTYPE get_Size(CY* size) override { return Get(kFontSize, size, [](const VARIANT& v) { return v.cyVal; }); }
+    HRESULT STDMETHODCALLTYPE get_Size(CY* size) override {
+        return Get(kFontSize, size, [](const VARIANT& v) { return v.cyVal; });
+    }
     HRESULT STDMETHODCALLTYPE put_Size(CY size) override {
         VARIANT value;
         VariantInit(&value);
@@ -195,9 +199,13 @@ public:
     HRESULT STDMETHODCALLTYPE put_Underline(BOOL underline) override { return PutFlag(kFontUnderline, underline); }
     HRESULT STDMETHODCALLTYPE get_Strikethrough(BOOL* strike) override { return GetFlag(kFontStrikethrough, strike); }
     HRESULT STDMETHODCALLTYPE put_Strikethrough(BOOL strike) override { return PutFlag(kFontStrikethrough, strike); }
-    HRESULT STDMETHODCALLTYPE get_Weight(SHORT* weight) override { return Get(kFontWeight, weight, [](const VARIANT& v) { return v.iVal; }); }
+    HRESULT STDMETHODCALLTYPE get_Weight(SHORT* weight) override {
+        return Get(kFontWeight, weight, [](const VARIANT& v) { return v.iVal; });
+    }
     HRESULT STDMETHODCALLTYPE put_Weight(SHORT weight) override { return PutShort(kFontWeight, weight); }
-    HRESULT STDMETHODCALLTYPE get_Charset(SHORT* charset) override { return Get(kFontCharset, charset, [](const VARIANT& v) { return v.iVal; }); }
+    HRESULT STDMETHODCALLTYPE get_Charset(SHORT* charset) override {
+        return Get(kFontCharset, charset, [](const VARIANT& v) { return v.iVal; });
+    }
     HRESULT STDMETHODCALLTYPE put_Charset(SHORT charset) override { return PutShort(kFontCharset, charset); }
     // The rest is the system font object's, on a font equal to the form's.
     HRESULT STDMETHODCALLTYPE get_hFont(HFONT* font) override {
