@@ -250,7 +250,7 @@ TEST_F(AutomationInterface, DesignValuesThroughTheVirtualTable) {
     ASSERT_EQ(control_->get_Enabled(&enabled), S_OK);
     ASSERT_EQ(control_->get_Visible(&visible), S_OK);
     EXPECT_EQ(enabled, VARIANT_TRUE);
-    EXPECT_EQ(visible, VARIANT_FALSE);
+    EXPECT_EQ(visible, VARIANT_TRUE) << "the design shows the form";
     EXPECT_EQ(Control().Properties().Font->Height(96), -11);
     EXPECT_EQ(Control().Properties().Font->name, "Tahoma");
 }
