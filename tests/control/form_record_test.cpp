@@ -91,7 +91,7 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
         Kind kind;
     } cases[] = {
         {"not our magic", 0, 'X', Kind::Corrupt},
-        {"version 2", 4, 2, Kind::FutureVersion},
+        {"version 3", 4, 3, Kind::FutureVersion},
         {"version 0", 4, 0, Kind::Corrupt},
         {"an unknown property", 8, 0x77, Kind::Corrupt},
         {"a flag of 2", 13, 2, Kind::Corrupt},
@@ -105,6 +105,22 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
         damaged[c.offset] = c.value;
         EXPECT_EQ(KindOfLoad(damaged, FormProperties{}), c.kind);
     }
+}
+
+// Builds that wrote version 1 showed the window in place whatever Visible said, and saved
+// false by default: such a record loads as shown. From version 2 on, false stays false.
+TEST(FormRecord, VisibleOfAnOlderRecordLoadsAsShown) {
+    FormProperties hidden;
+    hidden.Visible = false;
+    auto bytes = control::SaveFormRecord(hidden);
+    EXPECT_FALSE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
+    bytes[4] = 1;
+    EXPECT_TRUE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
+    FormProperties shown;
+    shown.Visible = true;
+    bytes = control::SaveFormRecord(shown);
+    bytes[4] = 1;
+    EXPECT_TRUE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
 }
 
 // A record holds what a put may set, no more: one with a value no put takes (written by
