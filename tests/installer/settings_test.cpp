@@ -16,13 +16,11 @@ class Settings : public InstallerTest {};
 
 bool Holds(const std::string& bytes, const std::string& line) { return bytes.find(line + "\r\n") != std::string::npos; }
 
-// Whether the installed product holds the settings template's component (its key path, the
-// settings file) as its own.
+// The state of the settings template's component (key path: the settings file) in the installed
+// product: local where the product holds the file as its own.
 INSTALLSTATE SettingsTemplateState() {
-    const std::vector<std::wstring> products = InstalledTamselProducts();
-    if (products.size() != 1)
-        return INSTALLSTATE_INVALIDARG;
-    return MsiGetComponentPathW(products.front().c_str(), L"{09F2DE0D-0EAA-4F33-9ADA-DF711AB864D5}", nullptr, nullptr);
+    return MsiGetComponentPathW(InstalledTamselProducts().at(0).c_str(), L"{09F2DE0D-0EAA-4F33-9ADA-DF711AB864D5}",
+                                nullptr, nullptr);
 }
 
 TEST_F(Settings, AdministratorsValuesFillTheTemplateAtTheFirstInstallation) {
@@ -103,7 +101,9 @@ TEST_F(Settings, AUsersOwnFileKeepsItsValuesAndGainsOnlyWhatItLacks) {
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn GEOTIFFPATH=C:\\Rollout\\dgm.tif", LogFile("install")).exitCode,
               0u);
     EXPECT_EQ(ReadFileBytes(kSettingsFile), own) << "not the template, not the roll-out's value";
-    EXPECT_EQ(SettingsTemplateState(), INSTALLSTATE_UNKNOWN) << "the user's file became the package's";
+    // Not the package's own either (Windows leaves the component unknown, Wine absent).
+    const INSTALLSTATE state = SettingsTemplateState();
+    EXPECT_TRUE(state == INSTALLSTATE_UNKNOWN || state == INSTALLSTATE_ABSENT) << state;
 
     ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kSettingsFile), own);
