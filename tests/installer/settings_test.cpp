@@ -68,10 +68,10 @@ TEST_F(Settings, ARepairOrASecondRunWritesNoGridSystem) {
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
     ASSERT_EQ(ReadFileBytes(kSettingsFile), SettingsTemplateBytes());
 
-    ASSERT_EQ(InstallDirectly(PackageFile(), L"REINSTALL=ALL REINSTALLMODE=pecms GRIDSYSTEM=QYX", LogFile("repair")), 0u);
-    EXPECT_EQ(ReadFileBytes(kSettingsFile), SettingsTemplateBytes()) << "repair";
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn GRIDSYSTEM=QYX", LogFile("again")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kSettingsFile), SettingsTemplateBytes()) << "second run";
+    ASSERT_EQ(InstallDirectly(PackageFile(), L"REINSTALL=ALL REINSTALLMODE=pecms GRIDSYSTEM=QYX", LogFile("repair")), 0u);
+    EXPECT_EQ(ReadFileBytes(kSettingsFile), SettingsTemplateBytes()) << "repair";
     EXPECT_EQ(SettingsValue(L"GridSystem", L"Preferred"), L"");
 }
 
