@@ -136,9 +136,12 @@ TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
         {"negative pixels per inch", [](FormProperties& p) { p.PixelsPerInch = -96; }},
         {"no OLE colour", [](FormProperties& p) { p.Color = 0xFF000000u; }},
         {"a system colour beyond the last", [](FormProperties& p) { p.Color = 0x80000020u; }},
+        {"the system colour after the last (31)", [](FormProperties& p) { p.Color = 0x8000001Fu; }},
+        {"a palette index above 16 bits", [](FormProperties& p) { p.Color = 0x01010000u; }},
         {"a caption beyond a megabyte", [](FormProperties& p) { p.Caption.assign((1u << 20) + 1, 'x'); }},
         {"a font name longer than a face name", [](FormProperties& p) { p.Font->name.assign(32, 'A'); }},
         {"a font of a million points", [](FormProperties& p) { p.Font->size = 1000000 * control::FormFont::kSizeUnit; }},
+        {"a font of size 0", [](FormProperties& p) { p.Font->size = 0; }},
         {"a charset beyond a byte", [](FormProperties& p) { p.Font->charset = 256; }},
     };
     for (const auto& c : cases) {
@@ -147,6 +150,25 @@ TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
         c.change(p);
         const FormProperties current;
         EXPECT_EQ(KindOfLoad(control::SaveFormRecord(p), current), Kind::Corrupt);
+    }
+}
+
+// The last value each rule takes loads as saved.
+TEST(FormRecord, ValuesAtTheEdgeOfThePropertiesRulesLoad) {
+    const struct {
+        const char* what;
+        void (*change)(FormProperties&);
+    } cases[] = {
+        {"the last system colour (30, COLOR_MENUBAR)", [](FormProperties& p) { p.Color = 0x8000001Eu; }},
+        {"the last palette index of 16 bits", [](FormProperties& p) { p.Color = 0x0100FFFFu; }},
+        {"the smallest font size", [](FormProperties& p) { p.Font->size = 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormProperties p = Changed();
+        c.change(p);
+        const auto bytes = control::SaveFormRecord(p);
+        EXPECT_NO_THROW(EXPECT_EQ(control::SaveFormRecord(control::LoadFormRecord(bytes, FormProperties{})), bytes));
     }
 }
 

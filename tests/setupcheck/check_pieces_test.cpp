@@ -194,6 +194,28 @@ TEST(ToolOutput, LayerSummaryOfOgrinfo) {
     EXPECT_EQ(FirstLine(std::string(300, 'x')), std::string(200, 'x') + "...");
 }
 
+// A long line is cut to 200 bytes at a character's start: never inside a two-, three- or
+// four-byte UTF-8 character, wherever in it byte 200 falls.
+TEST(ToolOutput, ALongLineIsCutBeforeTheCharacterByte200FallsIn) {
+    const struct {
+        std::size_t before;     // ASCII bytes before the character
+        const char* character;  // UTF-8
+        std::size_t kept;       // bytes kept before "..."
+    } cases[] = {
+        {199, "\xC3\xA4", 199},          // ä: byte 200 its second
+        {198, "\xE2\x82\xAC", 198},      // €: byte 200 its third
+        {199, "\xE2\x82\xAC", 199},      // €: byte 200 its second
+        {197, "\xE2\x82\xAC", 200},      // €: whole before byte 200
+        {197, "\xF0\x9D\x84\x9E", 197},  // 𝄞: byte 200 its fourth
+        {198, "\xF0\x9D\x84\x9E", 198},  // 𝄞: byte 200 its third
+        {200, "\xF0\x9D\x84\x9E", 200},  // 𝄞: starting at byte 200
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string(c.before, 'x') + c.character + std::string(50, 'y');
+        EXPECT_EQ(FirstLine(line), line.substr(0, c.kept) + "...") << c.before << " " << c.character;
+    }
+}
+
 TEST(ToolOutput, ConnectionStringsHideTheirPasswords) {
     EXPECT_EQ(MaskedConnectionString("Provider=SQLOLEDB.1;User ID=sa;Password=geheim;Initial Catalog=NBNData"),
               "Provider=SQLOLEDB.1;User ID=sa;Password=***;Initial Catalog=NBNData");

@@ -1,6 +1,7 @@
 // tamsel-host check from the outside: on a healthy demo home, on copies of it with one fault
 // planted each, and whether it leaves the home exactly as it found it.
 #include "host/gisdata/area_shapefile.h"
+#include "host/gisdata/elevation_raster.h"
 #include "setupcheck/check_report.h"
 #include "tests/support/test_support.h"
 
@@ -173,6 +174,11 @@ TEST_F(TamselHostCheck, EachPlantedFaultIsNamedByItsLine) {
          [](const fs::path& home) { return Line(Msg::SettingsFileMissing, {home.string() + "/ADDINS\\Tamsel.ini"}); }},
         {"raster missing", [](const fs::path& home) { fs::remove(home / "drive_c" / "GIS" / "dem.tif"); },
          [](const fs::path&) { return Line(Msg::ElevationMissing, {"C:\\GIS\\dem.tif"}); }},
+        {"raster of two bands",
+         [](const fs::path& home) {
+             gisdata::MakeElevationRaster(home / "drive_c" / "GIS" / "dem.tif", gisdata::RasterKind::TwoBands);
+         },
+         [](const fs::path&) { return Line(Msg::ElevationBands, {"C:\\GIS\\dem.tif", "2"}); }},
         {"shapefile without aa_key",
          [](const fs::path& home) {
              gisdata::MakeAreaShapefile(home / "drive_c" / "GIS" / "kreise.shp",
@@ -230,6 +236,12 @@ TEST_F(TamselHostCheck, EachPlantedFaultIsNamedByItsLine) {
         {"areas configured without AdminAreaShapePath0",
          [&](const fs::path& home) { replaceText(home / "ADDINS" / "Tamsel.ini", "AdminAreaShapePath0=", "AdminAreaShapePath3="); },
          [](const fs::path&) { return Line(Msg::AdminAreaFirstUnset, {"AdminAreaShapePath1"}); }},
+        {"a missing shapefile given only as the last key, AdminAreaShapePath9",
+         [&](const fs::path& home) {
+             replaceText(home / "ADDINS" / "Tamsel.ini", "AdminAreaShapePath1=",
+                         "AdminAreaShapePath9=C:\\GIS\\fehlt.shp\r\nAdminAreaShapePath1=");
+         },
+         [](const fs::path&) { return Line(Msg::ShapefileMissing, {"AdminAreaShapePath9", "C:\\GIS\\fehlt.shp"}); }},
         {"measurement key unknown to the database",
          [&](const fs::path& home) {
              replaceText(home / "ADDINS" / "Tamsel.ini", "MeasurementUnitKey=NBNSYS0000000001",
