@@ -68,7 +68,7 @@ bool AssignSampleGrid(const std::string& sampleKey, const GeoDllFunctions& geoDl
 
 std::string OutsideGridMessage(const std::string& gridSystem) {
     return "Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem " + gridSystem +
-           ".\r\nRasterreferenz und Kommentar der Aufnahme wurden nicht geändert.";
+           ".\r\nRasterreferenz und Bemerkung der Aufnahme wurden nicht geändert.";
 }
 
 SampleGridOutcome AssignSampleGridQuietly(const std::string& sampleKey, const GeoDllFunctions& geoDll) {

@@ -64,7 +64,7 @@ std::string LeftSamplesMessage(db::Connection& connection, const std::vector<Lef
     const bool one = left.size() == 1;
     std::string text = std::to_string(left.size()) + (one ? " Aufnahme liegt" : " Aufnahmen liegen") +
                        " außerhalb des Kartenblattrasters im Rastersystem " + systemText + ".\r\n" +
-                       (one ? "Ihre Rasterreferenz und ihr Kommentar wurden" : "Ihre Rasterreferenzen und Kommentare wurden") +
+                       (one ? "Ihre Rasterreferenz und ihre Bemerkung wurden" : "Ihre Rasterreferenzen und Bemerkungen wurden") +
                        " nicht geändert:";
     for (std::size_t i = 0; i < left.size() && i < kNamedSamples; ++i)
         text += "\r\n" + SampleLabel(connection, left[i].key);

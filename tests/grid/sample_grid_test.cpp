@@ -214,10 +214,10 @@ TEST_F(SampleGridTest, PositionOutsideTheGridLeavesTheSampleAndSaysSo) {
     const Case cases[] = {
         {"QQQ", 45.5, 8.0,
          "message: Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem QQQ.\\r\\n"
-         "Rasterreferenz und Kommentar der Aufnahme wurden nicht geändert."},
+         "Rasterreferenz und Bemerkung der Aufnahme wurden nicht geändert."},
         {"QYX", 45.5, 8.0,
          "message: Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem QYX.\\r\\n"
-         "Rasterreferenz und Kommentar der Aufnahme wurden nicht geändert."},
+         "Rasterreferenz und Bemerkung der Aufnahme wurden nicht geändert."},
         {"QQQ", kLat, kLon, nullptr},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,7 @@ protected:
 
 constexpr const char* kOutsideMany =
     " Aufnahmen liegen außerhalb des Kartenblattrasters im Rastersystem QQQ.\\r\\n"
-    "Ihre Rasterreferenzen und Kommentare wurden nicht geändert:";
+    "Ihre Rasterreferenzen und Bemerkungen wurden nicht geändert:";
 
 // Samples outside the sheet grid do not stop the run: they are left as they are, reference and
 // comment, and one message at the end names them by location and date where they have them,
@@ -97,7 +97,7 @@ TEST_F(SurveyGridTest, TheMessageCountsEverySampleItLeft) {
     const Case cases[] = {
         {1,
          "message: 1 Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem QQQ.\\r\\n"
-         "Ihre Rasterreferenz und ihr Kommentar wurden nicht geändert:",
+         "Ihre Rasterreferenz und ihre Bemerkung wurden nicht geändert:",
          ""},
         {25, "message: 25" + std::string(kOutsideMany), ""},
         {26, "message: 26" + std::string(kOutsideMany), "\\r\\n… und 1 weitere"},
