@@ -66,6 +66,17 @@ TEST_F(SurveyGridTest, SamplesOutsideTheGridAreLeftAndNamedAtTheEnd) {
             "VAGUE_DATE_START = 45424, VAGUE_DATE_END = 45424, VAGUE_DATE_TYPE = 'D' "
             "WHERE SAMPLE_KEY = 'TAMSEL00000000S2'");
     Execute("UPDATE SAMPLE SET LAT = 45.5, LONG = 8.0, SAMPLE_REFERENCE = '18' WHERE SAMPLE_KEY = 'TAMSEL00000000S4'");
+    // A sample at a location: the location's preferred name goes before the name on the sample.
+    Execute("INSERT INTO LOCATION VALUES ('TAMSEL00000000L1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "'NBNSYS0000000001', 'TAMSEL0000000001', '2019-03-01 10:00:00.000', NULL, NULL, 0, 'TAMSEL00');"
+            "INSERT INTO LOCATION_NAME VALUES ('TAMSEL00000000N1', 'Alter Name', 0, 'TAMSEL00000000L1', "
+            "'TAMSEL0000000001', '2019-03-01 10:00:00.000', NULL, NULL, 'TAMSEL00');"
+            "INSERT INTO LOCATION_NAME VALUES ('TAMSEL00000000N2', 'Mühlenweg', 1, 'TAMSEL00000000L1', "
+            "'TAMSEL0000000001', '2019-03-01 10:00:00.000', NULL, NULL, 'TAMSEL00');"
+            "INSERT INTO SAMPLE (SAMPLE_KEY, VAGUE_DATE_TYPE, VAGUE_DATE_START, VAGUE_DATE_END, LAT, LONG, "
+            "LOCATION_KEY, LOCATION_NAME, SAMPLE_TYPE_KEY, SURVEY_EVENT_KEY, ENTERED_BY, ENTRY_DATE, CUSTODIAN) "
+            "VALUES ('TAMSEL00000000S5', 'Y', 45292, 45657, 45.5, 8.0, 'TAMSEL00000000L1', 'am Zaun', "
+            "'NBNSYS0000000001', 'TAMSEL00000000E1', 'TAMSEL0000000001', '2019-03-01 10:00:00.000', 'TAMSEL00')");
     const std::vector<StoredGrid> unchanged = StoredAll();
     std::string names;
     for (const std::string& key : QueryOrder(kSurveyKey)) {
@@ -73,10 +84,13 @@ TEST_F(SurveyGridTest, SamplesOutsideTheGridAreLeftAndNamedAtTheEnd) {
             names += "\\r\\nAm Bach, 12.05.2024";
         else if (key == "TAMSEL00000000S4")
             names += "\\r\\nTAMSEL00000000S4";  // no location, date unknown
+        else if (key == "TAMSEL00000000S5")
+            names += "\\r\\nMühlenweg, 2024";
     }
     dialogs.QueueAnswer(DialogAnswer::Yes);
     AssignSurveyGrid(kSurveyKey, library);
-    EXPECT_EQ(dialogs.Lines(), (std::vector<std::string>{kQuestion, "message: 2" + std::string(kOutsideMany) + names}));
+    EXPECT_EQ(dialogs.Lines(), (std::vector<std::string>{kQuestion, "message: 3" + std::string(kOutsideMany) + names}));
+    EXPECT_EQ(Stored("TAMSEL00000000S5"), (StoredGrid{"NULL", "NULL"}));
     EXPECT_EQ(StoredAll(), (std::vector<StoredGrid>{
                                {"6117/232 (QQQ)", "Wiese\r\nAufnahme-Nr.: 17"},
                                unchanged[1],
