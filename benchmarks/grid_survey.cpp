@@ -86,12 +86,12 @@ void BM_SurveyGridFloor(benchmark::State& state) {
             db.QueryKeyColumn(std::string(grid::kSurveySampleKeys.For(dialect)), kSurveyKey);
         for (const std::string& key : keys) {
             const double lat =
-                db.QueryFirstRow(sql::Format("Select lat from sample where sample_key = '%s'", {key}))[0].AsDouble();
+                db.QueryFirstRow("Select lat from sample where sample_key = ?", {key})[0].AsDouble();
             const double lon =
-                db.QueryFirstRow(sql::Format("Select long from sample where sample_key = '%s'", {key}))[0].AsDouble();
+                db.QueryFirstRow("Select long from sample where sample_key = ?", {key})[0].AsDouble();
             const auto position = grid::TransformToGridDatum(lat, lon, host.library);
             const std::string reference = grid::GetGridCodeQQQ(position->lat, position->lon) + " (QQQ)";
-            db.Execute(sql::Format(grid::kUpdateSampleReference.For(dialect), {reference, key}));
+            db.Execute(std::string(grid::kUpdateSampleReference.For(dialect)), {reference, key});
         }
     }
     state.SetItemsProcessed(state.iterations() * kSamples);

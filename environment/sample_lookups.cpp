@@ -14,7 +14,7 @@ namespace {
 
 db::Row FirstRow(const sql::Statement& statement, const std::string& sampleKey) {
     const HostConnection host = OpenHostConnection();
-    return host.db().QueryFirstRow(sql::Format(statement.For(host.db().GetDialect()), {sampleKey}));
+    return host.db().QueryFirstRow(std::string(statement.For(host.db().GetDialect())), {sampleKey});
 }
 
 double Coordinate(const sql::Statement& statement, const std::string& sampleKey) {

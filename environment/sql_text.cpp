@@ -1,5 +1,6 @@
 #include "environment/sql_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <vector>
@@ -35,14 +36,48 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
     return result;
 }
 
-std::string Format(db::Dialect dialect, std::string_view pattern, std::initializer_list<std::string_view> values) {
-    const std::string nul = dialect == db::Dialect::TSql ? "' + char(0) + '" : "' || char(0) || '";
-    std::string text = Format(pattern, values);
+std::string Literal(db::Dialect dialect, std::string_view value) {
+    const bool tsql = dialect == db::Dialect::TSql;
+    const bool unicode = tsql && std::any_of(value.begin(), value.end(),
+                                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const std::string open = unicode ? "N'" : "'";
+    std::vector<std::string> pieces;
+    std::string current;
+    const auto close = [&] {
+        pieces.push_back(open + DoubleQuotes(current) + "'");
+        current.clear();
+    };
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\0') {
+            close();
+            pieces.emplace_back(unicode ? "nchar(0)" : "char(0)");
+            continue;
+        }
+        current.push_back(c);
+        const std::string_view rest = value.substr(i + 1);
+        if (tsql && c == '\\' && (rest.starts_with("\n") || rest.starts_with("\r\n")))
+            close();  // the line break opens the next piece, away from the backslash
+    }
+    close();
+    if (pieces.size() == 1)
+        return pieces.front();
+    std::string joined;
+    if (tsql)
+        joined = "cast(" + pieces.front() + (unicode ? " as nvarchar(max))" : " as varchar(max))");
+    else
+        joined = pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        joined += (tsql ? " + " : " || ") + pieces[i];
+    return joined;
+}
+
+std::string WithValues(db::Dialect dialect, std::string_view text, const db::Parameters& values) {
     std::string result;
-    result.reserve(text.size());
+    std::size_t next = 0;
     for (const char c : text) {
-        if (c == '\0')
-            result += nul;
+        if (c == '?' && next < values.size())
+            result += Literal(dialect, values[next++]);
         else
             result.push_back(c);
     }

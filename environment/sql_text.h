@@ -1,5 +1,6 @@
-// Building SQL text: each statement is held in both dialects, and every value placed
-// between single quotes has its single quotes doubled.
+// Building SQL text: each statement is held in both dialects. The add-in's statements carry
+// their values as bound parameters (markers "?"); texts that the host stand-in builds for
+// SQLite place values between single quotes with their quotes doubled.
 #pragma once
 
 #include "platform/ports/database.h"
@@ -26,10 +27,18 @@ std::string DoubleQuotes(std::string_view value);
 // Replaces each "%s" of pattern, in order, by the next value with its quotes doubled.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// As Format, for values read back from the database, which may hold any character: a NUL, which
-// ends the text of a statement, is written as the dialect's char(0) joined to the text around
-// it, so the value arrives whole. Only for placeholders that stand alone between quotes.
-std::string Format(db::Dialect dialect, std::string_view pattern, std::initializer_list<std::string_view> values);
+// value as a literal of the dialect that reads back as value whole, for a statement shown to a
+// person (the values the add-in sends are bound, never written into text). In T-SQL a backslash
+// directly before LF or CR LF would vanish with the line break, and a NUL would end the text:
+// the literal is split there, the backslash closing one piece and the break opening the next,
+// a NUL joined as char(0); a split literal starts with a cast to varchar(max), since "+" of
+// shorter strings cuts the result at 8,000 bytes. A value with characters beyond ASCII is a
+// Unicode literal (N'...', nchar(0)). In SQLite only the NUL is split (char(0) joined by ||).
+std::string Literal(db::Dialect dialect, std::string_view value);
+
+// The statement as a person reads it, for a message: each marker "?" replaced by its value as
+// a Literal of the dialect. Never sent: the values go to the server bound.
+std::string WithValues(db::Dialect dialect, std::string_view text, const db::Parameters& values);
 
 // SQLite's replace() as T-SQL's acts under the host database's case-insensitive collation: the
 // expression with every ASCII case variant of `from` replaced by `to`. A letter doubles the

@@ -68,28 +68,31 @@ void AssignAdminAreas(const std::string& sampleKey) {
     const db::Dialect dialect = connection.GetDialect();
     using namespace admin_area_sql;
 
+    // The host makes keys on a connection of its own: asked while this connection holds its
+    // write lock, it would wait for that lock until it gave up. So the host is asked before
+    // each transaction; a key that goes unused is harmless.
+    const std::string userKey = env::GetCurrentUserKey(*host);
     std::string notFound;
     for (const std::string& key : foundKeys) {
+        const std::string newKey = env::GetNewKey(*host, "sample_admin_areas");
         // The check for an existing link and the insert under one write lock: two users
         // pressing the button at once link the sample to each area once. Each key commits by
         // itself, so the rows inserted before a failing insert stay.
         db::Transaction transaction(connection);
         LockSample(connection, sampleKey);
-        if (QueryCount(connection, sql::Format(kCountArea.For(dialect), {key})) == 0) {
+        if (QueryCount(connection, kCountArea, {key}) == 0) {
             notFound += key + "\n\r";
             continue;
         }
-        if (QueryCount(connection, sql::Format(kCountLinked.For(dialect), {key, sampleKey})) > 0)
+        if (QueryCount(connection, kCountLinked, {key, sampleKey}) > 0)
             continue;
         const std::string custodian = QuerySampleCustodian(connection, sampleKey);
-        const std::string newKey = env::GetNewKey(*host, "sample_admin_areas");
-        const std::string userKey = env::GetCurrentUserKey(*host);
-        const std::string insert =
-            sql::Format(kInsert.For(dialect), {newKey, key, sampleKey, userKey, custodian});
+        const std::string insert(kInsert.For(dialect));
+        const db::Parameters values{newKey, key, sampleKey, userKey, custodian};
         try {
-            connection.Execute(insert);
+            connection.Execute(insert, values);
         } catch (const db::DatabaseError&) {
-            port::ShowMessage("Fehler in der Abfrage: " + insert);
+            port::ShowMessage("Fehler in der Abfrage: " + sql::WithValues(dialect, insert, values));
             throw;
         }
         transaction.Commit();

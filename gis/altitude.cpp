@@ -70,16 +70,16 @@ void AssignAltitude(const std::string& sampleKey) {
     const db::Dialect dialect = connection.GetDialect();
     using namespace altitude_sql;
 
-    if (QueryCount(connection, sql::Format(kCountQualifier.For(dialect), {qualifierKey})) == 0) {
+    if (QueryCount(connection, kCountQualifier, {qualifierKey}) == 0) {
         port::ShowMessage(kUnknownQualifier);
         return;
     }
-    if (QueryCount(connection, sql::Format(kCountUnit.For(dialect), {unitKey})) == 0) {
+    if (QueryCount(connection, kCountUnit, {unitKey}) == 0) {
         port::ShowMessage(kUnknownUnit);
         return;
     }
     bool replace = false;
-    if (QueryCount(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey})) > 0) {
+    if (QueryCount(connection, kCountExisting, {qualifierKey, unitKey, sampleKey}) > 0) {
         if (port::AskQuestion(kReplaceQuestion, "Frage", port::DialogButtons::YesNo, port::DialogAnswer::No) !=
             port::DialogAnswer::Yes)
             return;
@@ -90,25 +90,29 @@ void AssignAltitude(const std::string& sampleKey) {
     if (altitude.empty())
         return;  // the old altitude stays; the query has said why, where there was anything to say
 
+    // The host makes keys on a connection of its own: asked while this connection holds its
+    // write lock, it would wait for that lock until it gave up. So the host is asked first; a
+    // key that goes unused is harmless.
+    const std::string newKey = env::GetNewKey(*host, "sample_data");
+    const std::string userKey = env::GetCurrentUserKey(*host);
+
     // Checked, deleted and inserted under one write lock: the old rows go only together with
     // the new one, and two users pressing the button at once leave one row, not two.
     db::Transaction transaction(connection);
     LockSample(connection, sampleKey);
     const long long existing =
-        QueryCount(connection, sql::Format(kCountExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
+        QueryCount(connection, kCountExisting, {qualifierKey, unitKey, sampleKey});
     if (existing > 0 && !replace)
         return;  // another user has stored the altitude since the check above; the user was not asked
     if (existing > 0)
-        connection.Execute(sql::Format(kDeleteExisting.For(dialect), {qualifierKey, unitKey, sampleKey}));
+        connection.Execute(std::string(kDeleteExisting.For(dialect)), {qualifierKey, unitKey, sampleKey});
     const std::string custodian = QuerySampleCustodian(connection, sampleKey);
-    const std::string newKey = env::GetNewKey(*host, "sample_data");
-    const std::string userKey = env::GetCurrentUserKey(*host);
-    const std::string insert = sql::Format(
-        kInsert.For(dialect), {newKey, altitude, kAccuracy, qualifierKey, unitKey, sampleKey, userKey, custodian});
+    const std::string insert(kInsert.For(dialect));
+    const db::Parameters values{newKey, altitude, kAccuracy, qualifierKey, unitKey, sampleKey, userKey, custodian};
     try {
-        connection.Execute(insert);
+        connection.Execute(insert, values);
     } catch (const db::DatabaseError&) {
-        port::ShowMessage("Fehler in der Abfrage: " + insert);
+        port::ShowMessage("Fehler in der Abfrage: " + sql::WithValues(dialect, insert, values));
         throw;
     }
     transaction.Commit();

@@ -2,16 +2,16 @@
 
 namespace tamsel::gis {
 
-long long QueryCount(db::Connection& connection, const std::string& sql) {
-    return connection.QueryFirstRow(sql).at(0).AsInteger();
+long long QueryCount(db::Connection& connection, const sql::Statement& statement, const db::Parameters& values) {
+    return connection.QueryFirstRow(std::string(statement.For(connection.GetDialect())), values).at(0).AsInteger();
 }
 
 void LockSample(db::Connection& connection, const std::string& sampleKey) {
-    connection.QueryFirstRow(sql::Format(kLockSample.For(connection.GetDialect()), {sampleKey}));
+    connection.QueryFirstRow(std::string(kLockSample.For(connection.GetDialect())), {sampleKey});
 }
 
 std::string QuerySampleCustodian(db::Connection& connection, const std::string& sampleKey) {
-    return connection.QueryFirstRow(sql::Format(kSampleCustodian.For(connection.GetDialect()), {sampleKey}))
+    return connection.QueryFirstRow(std::string(kSampleCustodian.For(connection.GetDialect())), {sampleKey})
         .at(0)
         .Text();
 }

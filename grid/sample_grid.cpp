@@ -6,6 +6,7 @@
 #include "grid/grid_codes.h"
 #include "grid/grid_statements.h"
 #include "grid/grid_transform.h"
+#include "platform/ports/dialogs.h"
 
 namespace tamsel::grid {
 namespace {
@@ -16,6 +17,24 @@ bool HasPosition(double lat, double lon) {
 
 bool IsGridReference(const std::string& reference) {
     return reference.find("(QYX)") != std::string::npos || reference.find("(QQQ)") != std::string::npos;
+}
+
+// A computed code and the grid system it belongs to.
+struct GridCode {
+    std::string code;
+    std::string system;
+    std::string Reference() const { return code + " (" + system + ")"; }
+};
+
+// The code in the preferred grid system, read from the settings at every call; nullopt when
+// the library is missing.
+std::optional<GridCode> ComputeGridCode(double lat, double lon, const GeoDllFunctions& geoDll) {
+    const std::optional<GeoPosition> position = TransformToGridDatum(lat, lon, geoDll);
+    if (!position)
+        return std::nullopt;
+    if (env::ReadAddinSetting("GridSystem", "Preferred", "QQQ") == "QYX")
+        return GridCode{GetGridCodeQYX(position->lat, position->lon), "QYX"};
+    return GridCode{GetGridCodeQQQ(position->lat, position->lon), "QQQ"};
 }
 
 bool IsRtf(const std::string& comment) { return comment.compare(0, 5, "{\\rtf") == 0; }
@@ -41,6 +60,19 @@ std::string CommentWithOldReference(const std::string& comment, const std::strin
 void AssignSampleGrid(const std::string& sampleKey) { AssignSampleGrid(sampleKey, GeoDll()); }
 
 bool AssignSampleGrid(const std::string& sampleKey, const GeoDllFunctions& geoDll) {
+    const SampleGridOutcome outcome = AssignSampleGridQuietly(sampleKey, geoDll);
+    if (outcome.kind == SampleGridOutcome::Kind::OutsideGrid)
+        port::ShowMessage(OutsideGridMessage(outcome.gridSystem));
+    return outcome.kind != SampleGridOutcome::Kind::LibraryMissing;
+}
+
+std::string OutsideGridMessage(const std::string& gridSystem) {
+    return "Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem " + gridSystem +
+           ".\r\nRasterreferenz und Bemerkung der Aufnahme wurden nicht geändert.";
+}
+
+SampleGridOutcome AssignSampleGridQuietly(const std::string& sampleKey, const GeoDllFunctions& geoDll) {
+    using Kind = SampleGridOutcome::Kind;
     const double lat = env::GetSampleLat(sampleKey);
     const double lon = env::GetSampleLong(sampleKey);
     const std::string system = env::GetSampleDetails(sampleKey, "Spatial_Ref_System");
@@ -54,22 +86,24 @@ bool AssignSampleGrid(const std::string& sampleKey, const GeoDllFunctions& geoDl
     } else if (system == "QQQ") {
         gridReference = spatialRef + " (QQQ)";
     } else {
-        const std::optional<std::string> computed = ComputeGridReference(lat, lon, geoDll);
+        const std::optional<GridCode> computed = ComputeGridCode(lat, lon, geoDll);
         if (!computed)
-            return false;
-        gridReference = *computed;
+            return {Kind::LibraryMissing, std::string()};
+        // The host's reference column holds 15 characters and cannot take the out-of-range
+        // text with its system: the sample stays as it is, its comment too.
+        if (computed->code == kOutOfRangeText)
+            return {Kind::OutsideGrid, computed->system};
+        gridReference = computed->Reference();
     }
     WriteSampleGridReference(gridReference, sampleKey);
-    return true;
+    return {Kind::Done, std::string()};
 }
 
 std::optional<std::string> ComputeGridReference(double lat, double lon, const GeoDllFunctions& geoDll) {
-    const std::optional<GeoPosition> position = TransformToGridDatum(lat, lon, geoDll);
-    if (!position)
+    const std::optional<GridCode> computed = ComputeGridCode(lat, lon, geoDll);
+    if (!computed)
         return std::nullopt;
-    if (env::ReadAddinSetting("GridSystem", "Preferred", "QQQ") == "QYX")
-        return GetGridCodeQYX(position->lat, position->lon) + " (QYX)";
-    return GetGridCodeQQQ(position->lat, position->lon) + " (QQQ)";
+    return computed->Reference();
 }
 
 void WriteSampleGridReference(const std::string& gridReference, const std::string& sampleKey) {
@@ -90,14 +124,16 @@ void WriteSampleGridReference(const std::string& gridReference, const std::strin
     // or every retry would append it once more. And both from what the sample holds now: two
     // runs at once must not both append the reference the first one replaces.
     db::Transaction transaction(connection);
+    // The values are bound, never written into the text: on SQL Server a backslash before a
+    // line break inside a literal would vanish, and a joined literal would be cut at 8,000 bytes.
     const db::Row current =
-        connection.QueryFirstRow(sql::Format(kLockSampleReferenceAndComment.For(dialect), {sampleKey}));
+        connection.QueryFirstRow(std::string(kLockSampleReferenceAndComment.For(dialect)), {sampleKey});
     const std::string oldReference = current.at(0).TextOrEmpty();
     const std::string comment = current.at(1).TextOrEmpty();
     if (!oldReference.empty() && !IsGridReference(oldReference))
-        connection.Execute(sql::Format(dialect, kUpdateSampleComment.For(dialect),
-                                       {CommentWithOldReference(comment, oldReference), sampleKey}));
-    connection.Execute(sql::Format(dialect, kUpdateSampleReference.For(dialect), {gridReference, sampleKey}));
+        connection.Execute(std::string(kUpdateSampleComment.For(dialect)),
+                           {CommentWithOldReference(comment, oldReference), sampleKey});
+    connection.Execute(std::string(kUpdateSampleReference.For(dialect)), {gridReference, sampleKey});
     transaction.Commit();
 }
 

@@ -11,7 +11,8 @@ namespace tamsel::grid {
 void AssignSurveyGrid(const std::string& surveyKey);
 
 // The same with the given library. A missing library ends the run at the first sample that
-// needs the transformation, after one message.
+// needs the transformation, after one message. Samples outside the sheet grid are left as they
+// are and named together in one message at the end; any other failure ends the run.
 void AssignSurveyGrid(const std::string& surveyKey, const GeoDllFunctions& geoDll);
 
 }  // namespace tamsel::grid

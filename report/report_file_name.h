@@ -10,10 +10,10 @@
 
 namespace tamsel::report {
 
-// The three header queries for one sample in the given dialect: grid part (REF), date part
-// (date) and recorder part (NAME). Each yields one row whose first column is the part or
-// NULL; the key is placed between single quotes with its quotes doubled.
-std::array<std::string, 3> ReportHeaderQueries(db::Dialect dialect, const std::string& sampleKey);
+// The three header queries in the given dialect: grid part (REF), date part (date) and
+// recorder part (NAME). Each has one marker "?" for the sample key, bound as a parameter, and
+// yields one row whose first column is the part or NULL.
+std::array<std::string, 3> ReportHeaderQueries(db::Dialect dialect);
 
 // Deletes every "/", "\", ":", "*", "?", '"', "<", ">", "|", "&" and blank.
 std::string CleanReportFileName(std::string_view name);

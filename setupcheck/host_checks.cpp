@@ -49,7 +49,7 @@ bool CheckSettingsObject(CheckContext& context) {
 }
 
 long long CountOf(db::Connection& connection, const sql::Statement& statement, const std::string& key) {
-    return connection.QueryFirstRow(sql::Format(statement.For(connection.GetDialect()), {key})).at(0).AsInteger();
+    return connection.QueryFirstRow(std::string(statement.For(connection.GetDialect())), {key}).at(0).AsInteger();
 }
 
 // The altitude command's own checks of its keys, read only. The command stops at the first

@@ -5,7 +5,6 @@
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/text.h"
-#include "platform/sqlite/connection_object.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -92,7 +91,11 @@ public:
         if (user == nullptr)
             return E_POINTER;
         *user = nullptr;
-        return com::Guard("HostApplicationSettings", [&] { *user = new HostUser(state_->options.userKey); });
+        return com::Guard("HostApplicationSettings", [&] {
+            if (state_->options.onCurrentUser)
+                state_->options.onCurrentUser();
+            *user = new HostUser(state_->options.userKey);
+        });
     }
 
     HRESULT STDMETHODCALLTYPE SettingsCall2() override { return E_NOTIMPL; }
@@ -103,9 +106,9 @@ public:
     HRESULT STDMETHODCALLTYPE SettingsCall7() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SettingsCall8() override { return E_NOTIMPL; }
 
-    // A key free in the table. It is made on the connection the add-in announced, when that is
-    // still open, so that it joins the add-in's transaction instead of waiting for its lock;
-    // else on a short connection of the host's own.
+    // A key free in the table, made on a short connection of the host's own in a write
+    // transaction, as the host makes its keys: while another connection holds the database's
+    // write lock, it waits for it (the busy timeout) and then fails.
     HRESULT STDMETHODCALLTYPE GetNewKey(BSTR tableName, BSTR* key) override {
         if (key == nullptr)
             return E_POINTER;
@@ -115,16 +118,10 @@ public:
             if (state_->options.onNewKey)
                 state_->options.onNewKey();
             const std::string table = com::Utf8FromBstr(tableName);
-            std::string made;
-            db::Connection* announced = AnnouncedConnection();
-            if (announced != nullptr) {
-                made = MakeNewKey(*announced, table);
-            } else {
-                const auto own = db::OpenConnection(state_->options.connectionString);
-                db::Transaction transaction(*own);
-                made = MakeNewKey(*own, table);
-                transaction.Commit();
-            }
+            const auto own = db::OpenConnection(state_->options.connectionString);
+            db::Transaction transaction(*own);
+            const std::string made = MakeNewKey(*own, table);
+            transaction.Commit();
             *key = com::UniqueBstr::FromUtf8(made).release();
         });
     }
@@ -157,13 +154,6 @@ public:
     }
 
 private:
-    db::Connection* AnnouncedConnection() const {
-        com::ComPtr<sqlite::ISqliteConnectionAccess> access;
-        if (!connection_ || FAILED(connection_.As(sqlite::IID_ISqliteConnectionAccess, access)))
-            return nullptr;
-        return access->OpenConnection();
-    }
-
     std::shared_ptr<HostSettingsState> state_;
     com::ComPtr<IDispatch> connection_;
 };

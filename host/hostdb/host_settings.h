@@ -25,6 +25,8 @@ struct HostSettingsOptions {
     std::function<void(int)> onConnectionOpened = nullptr;
     // Runs each time the add-in asks for a new key, before it is made.
     std::function<void()> onNewKey = nullptr;
+    // Runs each time the add-in asks for the current user.
+    std::function<void()> onCurrentUser = nullptr;
 };
 
 // What the host saw, shared by every settings object of one registration.

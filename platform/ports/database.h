@@ -42,6 +42,11 @@ private:
 
 using Row = std::vector<Field>;
 
+// Values bound in order to the markers "?" of a statement, each as a Unicode string. A bound
+// value never becomes statement text: T-SQL's rules for literals (a backslash before a line
+// break vanishes, joined strings are cut at 8,000 bytes, NUL ends the text) never touch it.
+using Parameters = std::vector<std::string>;
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -50,11 +55,14 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     virtual Dialect GetDialect() const = 0;
-    // Runs a text statement and returns its first row; a statement without a row
-    // fails with DatabaseError ("no current row").
-    virtual Row QueryFirstRow(const std::string& sql) = 0;
-    // Runs a statement (or batch) that returns no records.
-    virtual void Execute(const std::string& sql) = 0;
+    // Runs a text statement, its markers "?" bound to parameters in order, and returns its
+    // first row; a statement without a row fails with DatabaseError ("no current row"). A
+    // count of markers other than that of the parameters fails with DatabaseError.
+    virtual Row QueryFirstRow(const std::string& sql, const Parameters& parameters) = 0;
+    Row QueryFirstRow(const std::string& sql) { return QueryFirstRow(sql, Parameters()); }
+    // Runs a statement (or batch) that returns no records, its markers bound as above.
+    virtual void Execute(const std::string& sql, const Parameters& parameters) = 0;
+    void Execute(const std::string& sql) { Execute(sql, Parameters()); }
     // The prepared key query: sql holds the marker ":keyvalue" once; it is bound to key as a
     // string. Results that carry only a row count are passed over; the first column of every
     // row of the first row set is returned (NULL as ""). No row set at all fails.

@@ -79,9 +79,13 @@ public:
 
     Dialect GetDialect() const override { return Dialect::SQLite; }
 
-    Row QueryFirstRow(const std::string& sql) override {
+    using Connection::Execute;
+    using Connection::QueryFirstRow;
+
+    Row QueryFirstRow(const std::string& sql, const Parameters& parameters) override {
         std::optional<Row> first;
-        const bool rowSet = RunBatch(sql, nullptr, [&](sqlite3_stmt* statement) {
+        Binding binding{nullptr, &parameters};
+        const bool rowSet = RunBatch(sql, binding, [&](sqlite3_stmt* statement) {
             first = ReadRow(statement);
             return false;
         });
@@ -92,13 +96,15 @@ public:
         return std::move(*first);
     }
 
-    void Execute(const std::string& sql) override {
-        RunBatch(sql, nullptr, [](sqlite3_stmt*) { return true; });
+    void Execute(const std::string& sql, const Parameters& parameters) override {
+        Binding binding{nullptr, &parameters};
+        RunBatch(sql, binding, [](sqlite3_stmt*) { return true; });
     }
 
     std::vector<std::string> QueryKeyColumn(const std::string& sql, const std::string& key) override {
         std::vector<std::string> column;
-        const bool rowSet = RunBatch(sql, &key, [&](sqlite3_stmt* statement) {
+        Binding binding{&key, nullptr};
+        const bool rowSet = RunBatch(sql, binding, [&](sqlite3_stmt* statement) {
             column.push_back(sqlite3_column_count(statement) > 0 ? ReadField(statement, 0).TextOrEmpty()
                                                                  : std::string());
             return true;
@@ -115,14 +121,33 @@ public:
     IUnknown* ComObject() override { return object_.get(); }
 
 private:
+    // What a batch binds: the key to every ":keyvalue", or the parameters in order to the
+    // markers of its statements one after the other.
+    struct Binding {
+        const std::string* key;
+        const Parameters* parameters;
+        std::size_t next = 0;
+    };
+
     // Runs the statements of sql one after the other, as the server runs a batch. The rows of
     // the first statement that yields a row set (even an empty one) go to onRow until it answers
     // false; the rows of later statements are not read. Gives whether there was a row set.
-    bool RunBatch(const std::string& sql, const std::string* key,
-                  const std::function<bool(sqlite3_stmt*)>& onRow) {
+    bool RunBatch(const std::string& sql, Binding& binding, const std::function<bool(sqlite3_stmt*)>& onRow) {
+        bool rowSet = RunStatements(sql, binding, onRow);
+        if (binding.parameters != nullptr && binding.next != binding.parameters->size())
+            throw DatabaseError(MarkerMismatch(binding));
+        return rowSet;
+    }
+
+    static std::string MarkerMismatch(const Binding& binding) {
+        return "The statement has " + std::to_string(binding.next) + " markers for " +
+               std::to_string(binding.parameters->size()) + " parameters";
+    }
+
+    bool RunStatements(const std::string& sql, Binding& binding, const std::function<bool(sqlite3_stmt*)>& onRow) {
         bool rowSet = false;
         if (sqlite::UniqueStatement kept = database_->statements.Take(sql)) {
-            Run(kept.get(), key, rowSet, onRow);
+            Run(kept.get(), binding, rowSet, onRow);
             database_->statements.Put(sql, std::move(kept));
             return rowSet;
         }
@@ -149,21 +174,35 @@ private:
             tail = next;
             if (!statement)
                 continue;  // only blanks or a comment
-            Run(statement.get(), key, rowSet, onRow);
+            Run(statement.get(), binding, rowSet, onRow);
             if (keep)
                 database_->statements.Put(sql, std::move(statement));
         }
         return rowSet;
     }
 
-    // Runs one statement of a batch with the key bound to ":keyvalue" where it has the marker.
-    void Run(sqlite3_stmt* statement, const std::string* key, bool& rowSet,
+    // Runs one statement of a batch with the key bound to ":keyvalue" where it has the marker,
+    // or its markers bound to the next parameters.
+    void Run(sqlite3_stmt* statement, Binding& binding, bool& rowSet,
              const std::function<bool(sqlite3_stmt*)>& onRow) {
-        if (key != nullptr) {
+        if (binding.key != nullptr) {
+            const std::string& key = *binding.key;
             const int index = sqlite3_bind_parameter_index(statement, ":keyvalue");
-            if (index > 0 && sqlite3_bind_text(statement, index, key->data(), static_cast<int>(key->size()),
+            if (index > 0 && sqlite3_bind_text(statement, index, key.data(), static_cast<int>(key.size()),
                                                sqlite::Transient()) != SQLITE_OK)
                 throw DatabaseError(ErrorText(db_));
+        } else if (binding.parameters != nullptr) {
+            const int markers = sqlite3_bind_parameter_count(statement);
+            for (int index = 1; index <= markers; ++index) {
+                if (binding.next >= binding.parameters->size())
+                    throw DatabaseError("The statement has more markers than the " +
+                                        std::to_string(binding.parameters->size()) + " parameters");
+                // The whole value with its length: a NUL inside it is part of the text.
+                const std::string& value = (*binding.parameters)[binding.next++];
+                if (sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                                      sqlite::Transient()) != SQLITE_OK)
+                    throw DatabaseError(ErrorText(db_));
+            }
         }
         const bool readRows = !rowSet && sqlite3_column_count(statement) > 0;
         rowSet = rowSet || readRows;

@@ -34,6 +34,9 @@ constexpr const char* kNoCurrentRow =
     "requires a current record.";
 constexpr const char* kNoRowSet = "Operation is not allowed when the object is closed.";
 
+// The longest value of an nvarchar(n) parameter; a longer one goes as nvarchar(max).
+constexpr UINT kLongestVarWChar = 4000;
+
 // An optional argument left out, as automation callers leave it.
 VARIANT MissingArgument() {
     VARIANT missing;
@@ -117,11 +120,21 @@ public:
     // Statements are SQL Server's: ADO serves the host's SQL Server database.
     db::Dialect GetDialect() const override { return db::Dialect::TSql; }
 
-    db::Row QueryFirstRow(const std::string& sql) override {
-        const com::UniqueBstr text = com::UniqueBstr::FromUtf8(sql);
+    using db::Connection::Execute;
+    using db::Connection::QueryFirstRow;
+
+    db::Row QueryFirstRow(const std::string& sql, const db::Parameters& parameters) override {
         com::ComPtr<_ADORecordset> results;
         UniqueVariant affected;
-        Check(connection_->Execute(text.get(), affected.get(), adCmdText, results.put()), "The statement failed");
+        if (parameters.empty()) {
+            const com::UniqueBstr text = com::UniqueBstr::FromUtf8(sql);
+            Check(connection_->Execute(text.get(), affected.get(), adCmdText, results.put()), "The statement failed");
+        } else {
+            const com::ComPtr<_ADOCommand> command = ParameterCommand(sql, parameters);
+            VARIANT noParameters = MissingArgument();
+            Check(command->Execute(affected.get(), &noParameters, adCmdText, results.put()), command.get(),
+                  "The statement failed");
+        }
         com::ComPtr<_ADORecordset> rows = FirstRowSet(std::move(results));
         if (!rows)
             throw db::DatabaseError(kNoRowSet);
@@ -138,15 +151,20 @@ public:
         return row;
     }
 
-    void Execute(const std::string& sql) override {
-        const com::UniqueBstr text = com::UniqueBstr::FromUtf8(sql);
+    void Execute(const std::string& sql, const db::Parameters& parameters) override {
         // No records: the provider runs the whole batch and reports the first failure.
         UniqueVariant affected;
         // ADO leaves the recordset out for no records; Wine's ADO writes it all the same.
         com::ComPtr<_ADORecordset> none;
-        Check(connection_->Execute(text.get(), affected.get(),
-                                   static_cast<long>(adCmdText) | static_cast<long>(adExecuteNoRecords), none.put()),
-              "The statement failed");
+        const long options = static_cast<long>(adCmdText) | static_cast<long>(adExecuteNoRecords);
+        if (parameters.empty()) {
+            const com::UniqueBstr text = com::UniqueBstr::FromUtf8(sql);
+            Check(connection_->Execute(text.get(), affected.get(), options, none.put()), "The statement failed");
+            return;
+        }
+        const com::ComPtr<_ADOCommand> command = ParameterCommand(sql, parameters);
+        VARIANT noParameters = MissingArgument();
+        Check(command->Execute(affected.get(), &noParameters, options, none.put()), command.get(), "The statement failed");
     }
 
     std::vector<std::string> QueryKeyColumn(const std::string& sql, const std::string& key) override {
@@ -216,6 +234,37 @@ public:
     IUnknown* ComObject() override { return connection_.get(); }
 
 private:
+    // A command on this connection for sql, each marker "?" bound in order to its parameter as
+    // a Unicode string: up to 4,000 characters as adVarWChar (nvarchar(n)), longer ones as
+    // adLongVarWChar (nvarchar(max)), so that no value is cut.
+    com::ComPtr<_ADOCommand> ParameterCommand(const std::string& sql, const db::Parameters& values) const {
+        com::ComPtr<_ADOCommand> command;
+        Check(CoCreateInstance(kCommandClass, nullptr, CLSCTX_INPROC_SERVER, kCommandInterface, command.put_void()),
+              static_cast<_ADOCommand*>(nullptr), "Cannot create an ADO command");
+        Check(command->putref_ActiveConnection(connection_.get()), command.get(), "Cannot use the connection");
+        const com::UniqueBstr text = com::UniqueBstr::FromUtf8(sql);
+        Check(command->put_CommandText(text.get()), command.get(), "Cannot set the statement");
+        Check(command->put_CommandType(adCmdText), command.get(), "Cannot set the statement");
+        com::ComPtr<ADOParameters> parameters;
+        Check(command->get_Parameters(parameters.put()), command.get(), "Cannot bind a value");
+        const com::UniqueBstr noName;
+        for (const std::string& value : values) {
+            const com::UniqueBstr valueText = com::UniqueBstr::FromUtf8(value);
+            VARIANT variant;
+            VariantInit(&variant);
+            variant.vt = VT_BSTR;
+            variant.bstrVal = valueText.get();  // borrowed: CreateParameter copies it
+            const UINT length = SysStringLen(valueText.get());
+            const DataTypeEnum type = length > kLongestVarWChar ? adLongVarWChar : adVarWChar;
+            com::ComPtr<_ADOParameter> parameter;
+            Check(command->CreateParameter(noName.get(), type, adParamInput, static_cast<long>(std::max<UINT>(1, length)),
+                                           variant, parameter.put()),
+                  command.get(), "Cannot bind a value");
+            Check(parameters->Append(parameter.get()), parameters.get(), "Cannot bind a value");
+        }
+        return command;
+    }
+
     // A call on the connection, or on object.
     void Check(HRESULT hr, const char* what) const { Check(hr, connection_.get(), what); }
     template <typename Called>

@@ -116,9 +116,13 @@ public:
 
     db::Dialect GetDialect() const override { return dialect_; }
 
-    db::Row QueryFirstRow(const std::string& sql) override {
+    using db::Connection::Execute;
+    using db::Connection::QueryFirstRow;
+
+    db::Row QueryFirstRow(const std::string& sql, const db::Parameters& parameters) override {
         std::optional<db::Row> first;
-        const bool rowSet = Run(sql, nullptr, [&](SQLHSTMT statement, const std::vector<Reading>& readings) {
+        Binding binding{nullptr, &parameters};
+        const bool rowSet = Run(sql, binding, [&](SQLHSTMT statement, const std::vector<Reading>& readings) {
             db::Row row;
             for (std::size_t i = 0; i < readings.size(); ++i)
                 row.push_back(ReadField(statement, static_cast<SQLUSMALLINT>(i + 1), readings[i]));
@@ -132,13 +136,15 @@ public:
         return std::move(*first);
     }
 
-    void Execute(const std::string& sql) override {
-        Run(sql, nullptr, [](SQLHSTMT, const std::vector<Reading>&) { return false; });
+    void Execute(const std::string& sql, const db::Parameters& parameters) override {
+        Binding binding{nullptr, &parameters};
+        Run(sql, binding, [](SQLHSTMT, const std::vector<Reading>&) { return false; });
     }
 
     std::vector<std::string> QueryKeyColumn(const std::string& sql, const std::string& key) override {
         std::vector<std::string> column;
-        const bool rowSet = Run(sql, &key, [&](SQLHSTMT statement, const std::vector<Reading>& readings) {
+        Binding binding{&key, nullptr};
+        const bool rowSet = Run(sql, binding, [&](SQLHSTMT statement, const std::vector<Reading>& readings) {
             column.push_back(ReadField(statement, 1, readings.front()).TextOrEmpty());
             return true;
         });
@@ -163,6 +169,17 @@ public:
 private:
     using OnRow = std::function<bool(SQLHSTMT, const std::vector<Reading>&)>;
 
+    // What a statement binds: the key to every ":keyvalue", or the parameters in order to the
+    // markers "?" of the statements one after the other.
+    struct Binding {
+        const std::string* key;
+        const db::Parameters* parameters;
+        std::size_t next = 0;
+    };
+
+    // The longest value of an nvarchar(n) parameter; a longer one goes as nvarchar(max).
+    static constexpr std::size_t kLongestWVarChar = 4000;
+
     void EndTransaction(SQLSMALLINT completion, const char* what) {
         if (!inTransaction_)
             throw db::DatabaseError("No transaction is open");
@@ -183,18 +200,22 @@ private:
     // statement at a time. With key set, every ":keyvalue" becomes a parameter bound to it.
     // The rows of the first result that has columns (even none) go to onRow until it answers
     // false; later results are run, not read. Gives whether there was a row set.
-    bool Run(const std::string& sql, const std::string* key, const OnRow& onRow) {
+    bool Run(const std::string& sql, Binding& binding, const OnRow& onRow) {
         bool rowSet = false;
         if (dialect_ == db::Dialect::SQLite) {
             for (const std::string& statement : dataaccess::SplitSqliteBatch(sql))
-                RunStatement(statement, key, onRow, rowSet);
+                RunStatement(statement, binding, onRow, rowSet);
         } else {
-            RunStatement(sql, key, onRow, rowSet);
+            RunStatement(sql, binding, onRow, rowSet);
         }
+        if (binding.parameters != nullptr && binding.next != binding.parameters->size())
+            throw db::DatabaseError("The statement has " + std::to_string(binding.next) + " markers for " +
+                                    std::to_string(binding.parameters->size()) + " parameters");
         return rowSet;
     }
 
-    void RunStatement(const std::string& sql, const std::string* key, const OnRow& onRow, bool& rowSet) {
+    void RunStatement(const std::string& sql, Binding& binding, const OnRow& onRow, bool& rowSet) {
+        const std::string* key = binding.key;
         Statement statement;
         Check(SQLAllocHandle(SQL_HANDLE_STMT, handle_, statement.put()), SQL_HANDLE_DBC,
               handle_, "Cannot make a statement");
@@ -219,6 +240,8 @@ private:
                       SQL_HANDLE_STMT, handle, "Cannot bind the key");
             }
             rc = SQLExecute(handle);
+        } else if (binding.parameters != nullptr && !binding.parameters->empty()) {
+            rc = ExecuteWithParameters(handle, text, binding);
         } else {
             rc = SQLExecDirectW(handle, Sql(text), static_cast<SQLINTEGER>(text.size()));
         }
@@ -238,6 +261,33 @@ private:
             if (rc == SQL_NO_DATA)
                 return;
         }
+    }
+
+    // Prepares text and binds its markers to the next parameters, each a Unicode string with
+    // its length (a NUL inside stays part of it): up to 4,000 characters as SQL_WVARCHAR, longer
+    // ones as SQL_WLONGVARCHAR (nvarchar(max)), so that no value is cut.
+    SQLRETURN ExecuteWithParameters(SQLHSTMT handle, std::u16string& text, Binding& binding) {
+        Check(SQLPrepareW(handle, Sql(text), static_cast<SQLINTEGER>(text.size())), SQL_HANDLE_STMT, handle,
+              "Cannot prepare the statement");
+        SQLSMALLINT markers = 0;
+        Check(SQLNumParams(handle, &markers), SQL_HANDLE_STMT, handle, "Cannot count the markers");
+        std::vector<std::u16string> values;
+        std::vector<SQLLEN> lengths;
+        values.reserve(static_cast<std::size_t>(markers));
+        lengths.reserve(static_cast<std::size_t>(markers));
+        for (SQLSMALLINT i = 1; i <= markers; ++i) {
+            if (binding.next >= binding.parameters->size())
+                throw db::DatabaseError("The statement has more markers than the " +
+                                        std::to_string(binding.parameters->size()) + " parameters");
+            values.push_back(Wide((*binding.parameters)[binding.next++]));
+            std::u16string& value = values.back();
+            lengths.push_back(static_cast<SQLLEN>(value.size() * sizeof(char16_t)));
+            const SQLSMALLINT type = value.size() > kLongestWVarChar ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            Check(SQLBindParameter(handle, static_cast<SQLUSMALLINT>(i), SQL_PARAM_INPUT, SQL_C_WCHAR, type,
+                                   value.empty() ? 1 : value.size(), 0, Sql(value), lengths.back(), &lengths.back()),
+                  SQL_HANDLE_STMT, handle, "Cannot bind a value");
+        }
+        return SQLExecute(handle);
     }
 
     void ReadRows(SQLHSTMT handle, SQLSMALLINT columns, const OnRow& onRow) {

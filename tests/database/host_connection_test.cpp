@@ -254,7 +254,9 @@ TEST(RunKeyQuery, ReturnsTheFirstColumnOrShowsErrorWhileDoingQuery) {
     ExpectNothingLeft();
 }
 
-TEST(HostSettings, NewKeysAreFreeAndMadeInsideTheCommandsTransaction) {
+// The stand-in makes keys as the host does, on a connection of its own: they are free in their
+// table and counted on, whatever the command's connection has open.
+TEST(HostSettings, NewKeysAreFreeAndMadeOnTheHostsOwnConnection) {
     HostFixture host;
     {
         const env::HostConnection connection = env::OpenHostConnection();
@@ -262,11 +264,8 @@ TEST(HostSettings, NewKeysAreFreeAndMadeInsideTheCommandsTransaction) {
         connection.db().Execute(
             "INSERT INTO sample_data VALUES ('TAMSEL0000000007', '1', NULL, 'NBNSYS0000000003', 'NBNSYS0000000001', "
             "'TAMSEL0000000002', 'TAMSEL0000000001', GETDATE(), NULL, NULL, 'TAMSEL00')");
-        db::Transaction transaction(connection.db());
-        connection.db().Execute("DELETE FROM sample_data WHERE sample_key = 'TAMSEL0000000006'");
         EXPECT_EQ(env::GetNewKey(connection, "sample_data"), "TAMSEL0000000008");
         EXPECT_EQ(env::GetNewKey(connection, "sample_admin_areas"), "TAMSEL0000000003");
-        transaction.Commit();
         try {
             env::GetNewKey(connection, "no_such_table");
             ADD_FAILURE() << "a key for no table";

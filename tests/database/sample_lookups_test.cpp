@@ -14,16 +14,13 @@ namespace {
 
 using test::HostFixture;
 
+// The host's texts with a marker where the key stood between quotes: the key is bound (as a
+// Unicode string, as the procedure's N'...' argument was), so a quote in it is no SQL.
 TEST(SampleStatements, TheHostsTextsAreExact) {
-    const std::string key = "TAMSEL0000000001";
-    EXPECT_EQ(sql::Format(env::kSampleLatStatement.tsql, {key}),
-              "Select lat from sample where sample_key = '" + key + "'");
-    EXPECT_EQ(sql::Format(env::kSampleLongStatement.tsql, {key}),
-              "Select long from sample where sample_key = '" + key + "'");
-    EXPECT_EQ(sql::Format(env::kSampleDetailsStatement.tsql, {key}), "execute usp_SampleDetails_Get N'" + key + "'");
-    // A quote in a key is doubled in both dialects.
-    EXPECT_EQ(sql::Format(env::kSampleDetailsStatement.tsql, {"A'B"}), "execute usp_SampleDetails_Get N'A''B'");
-    EXPECT_EQ(sql::Format(env::kSampleLatStatement.sqlite, {"A'B"}), "Select lat from sample where sample_key = 'A''B'");
+    EXPECT_EQ(env::kSampleLatStatement.tsql, "Select lat from sample where sample_key = ?");
+    EXPECT_EQ(env::kSampleLongStatement.tsql, "Select long from sample where sample_key = ?");
+    EXPECT_EQ(env::kSampleDetailsStatement.tsql, "execute usp_SampleDetails_Get ?");
+    EXPECT_EQ(env::kSampleLatStatement.sqlite, "Select lat from sample where sample_key = ?");
 }
 
 TEST(SampleLookups, ReadCoordinatesWithMinus1000ForNull) {

@@ -202,11 +202,20 @@ TEST_F(AdminAreasCommand, AnEmptyAreaKeyIsNoKey) {
     EXPECT_EQ(Links(), "");
 }
 
-// Another user tries to link the sample to the same area while this press is between its check
-// for an existing link and its insert (when it asks for the new row's key): the press holds the
-// write lock from the check to the insert, so the other user cannot write then, and the link is
-// made once.
-TEST_F(AdminAreasCommand, NoOtherUserWritesBetweenTheCheckAndTheInsert) {
+// The host makes keys on a connection of its own. The command asks it for the user and each
+// key before the write transaction of that key, so the host never waits for the command's lock.
+TEST_F(AdminAreasCommand, AsksTheHostBeforeItTakesTheWriteLock) {
+    Configure({{0, R"(C:\gis\gemeinden.shp)"}, {1, R"(C:\gis\kreise.shp)"}});
+    UseHostWithItsOwnConnection();
+    AssignAdminAreas(kSampleOn412);
+    EXPECT_EQ(hostCalls, 3);  // the user, then one key per area found
+    EXPECT_EQ(hostCallFailures, std::vector<std::string>{});
+    EXPECT_EQ(Links(), "AREA000000000001;AREA00000000000W;");
+}
+
+// Another user links the sample to the same area while the host makes this press's key: the
+// press checks for the link under its write lock after that, and links the area once.
+TEST_F(AdminAreasCommand, AnotherUsersLinkMadeMeanwhileIsKept) {
     Configure({{0, R"(C:\gis\gemeinden.shp)"}});
     registration.reset();
     int otherWrites = 0;
@@ -222,8 +231,9 @@ TEST_F(AdminAreasCommand, NoOtherUserWritesBetweenTheCheckAndTheInsert) {
                  ++otherWrites;
          }});
     AssignAdminAreas(kSampleOn412);
-    EXPECT_EQ(otherWrites, 0);
-    EXPECT_EQ(Links(), "AREA000000000001;");
+    EXPECT_EQ(otherWrites, 1);
+    EXPECT_EQ(Rows("SELECT Sample_Admin_Areas_Key, Admin_Area_Key FROM Sample_Admin_Areas"),
+              std::vector<std::string>{std::string("OTHER00000000001|") + kNordheim});
     EXPECT_EQ(host.log().newKeyCalls, 1);
 }
 

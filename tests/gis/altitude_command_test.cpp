@@ -166,6 +166,19 @@ TEST_F(AltitudeCommand, AnotherUsersPressInBetweenLeavesOneRow) {
     }
 }
 
+// The host makes keys on a connection of its own. The command asks it for the key and the user
+// before its write transaction, so the host never waits for the command's lock.
+TEST_F(AltitudeCommand, AsksTheHostBeforeItTakesTheWriteLock) {
+    UseHostWithItsOwnConnection();
+    AddOldAltitude("OLD0000000000001", "100");
+    dialogs.QueueAnswer(port::DialogAnswer::Yes);
+    AssignAltitude(kSampleOn412);
+    EXPECT_EQ(hostCalls, 2);  // the key, then the user
+    EXPECT_EQ(hostCallFailures, std::vector<std::string>{});
+    const auto rows = Rows("SELECT DATA FROM SAMPLE_DATA");
+    EXPECT_EQ(rows, std::vector<std::string>{"412"});
+}
+
 TEST_F(AltitudeCommand, KeepsTheOldAltitudeWhenTheToolGivesNone) {
     gisdata::MakeElevationRaster(home.Drive('c') / "gis" / "fractions.tif", gisdata::RasterKind::Fractions);
     struct Case {

@@ -32,6 +32,29 @@ std::vector<std::string> GisCommandTest::Rows(const std::string& sql) const {
     return rows;
 }
 
+void GisCommandTest::UseHostWithItsOwnConnection() {
+    const auto touch = [this] {
+        ++hostCalls;
+        sqlite3* handle = nullptr;
+        if (sqlite3_open_v2(dbPath.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            hostCallFailures.push_back("cannot open");
+            sqlite3_close(handle);
+            return;
+        }
+        char* message = nullptr;
+        if (sqlite3_exec(handle,
+                         "BEGIN IMMEDIATE; SELECT count(*) FROM sample_data; SELECT count(*) FROM sample_admin_areas; "
+                         "COMMIT",
+                         nullptr, nullptr, &message) != SQLITE_OK)
+            hostCallFailures.push_back(message != nullptr ? message : "failed");
+        sqlite3_free(message);
+        sqlite3_close(handle);
+    };
+    registration.reset();
+    registration = std::make_unique<hostdb::HostSettingsRegistration>(hostdb::HostSettingsOptions{
+        hostdb::HostConnectionString(dbPath.string()), kUserKey, nullptr, touch, touch});
+}
+
 std::string GisCommandTest::SampleSql() {
     const std::string audit = "'TAMSEL0000000001', '2024-05-01 10:00:00.000'";
     std::string sql =

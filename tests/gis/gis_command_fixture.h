@@ -71,6 +71,13 @@ protected:
 
     static std::string SampleSql();
 
+    // A host that answers GetNewKey and GetCurrentUser from a connection of its own: each call
+    // takes the database's write lock there (no busy wait) and reads the command's tables. A
+    // call made while the command holds its write lock cannot; its error is recorded.
+    void UseHostWithItsOwnConnection();
+    std::vector<std::string> hostCallFailures;
+    int hostCalls = 0;
+
     ScopedHome home;
     const std::filesystem::path dbPath = home.path() / "host.sqlite";
     std::unique_ptr<hostdb::HostSettingsRegistration> registration;

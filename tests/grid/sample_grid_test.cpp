@@ -121,21 +121,45 @@ TEST_F(SampleGridTest, KeepsTheOldReferenceInTheComment) {
     EXPECT_EQ(hostdb::LiveHostObjects(), 0);
 }
 
-// A NUL inside a stored comment ended the statement's text where it stood ("unrecognized token");
-// it now reaches the database as char(0) and the comment keeps it.
-TEST_F(SampleGridTest, ACommentHoldingANulArrivesWhole) {
-    AddSample({kKey, kLat, kLon, std::nullopt, std::nullopt, "17", "x"});
-    Execute(std::string("UPDATE SAMPLE SET COMMENT = 'abc' || char(0) || 'def' WHERE SAMPLE_KEY = '") + kKey + "'");
-    ASSERT_TRUE(AssignSampleGrid(kKey, library));
-    const std::string expected("abc\0def\r\nAufnahme-Nr.: 17", 25);
-    EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", expected}));
-}
-
-TEST(GridStatements, ANulInAValueIsWrittenAsTheDialectsCharZero) {
-    const std::string value("a\0b'c\0", 6);
-    EXPECT_EQ(sql::Format(db::Dialect::SQLite, "x = '%s'", {value}), "x = 'a' || char(0) || 'b''c' || char(0) || ''");
-    EXPECT_EQ(sql::Format(db::Dialect::TSql, "x = '%s'", {value}), "x = 'a' + char(0) + 'b''c' + char(0) + ''");
-    EXPECT_EQ(sql::Format(db::Dialect::SQLite, "x = '%s'", {"plain"}), "x = 'plain'");
+// Comments and old references of any text reach the database whole: on SQL Server a backslash
+// right before a line break inside a literal vanished with the break ("unter C:\Fotos\" lost its
+// line end), a joined literal was cut at 8,000 bytes and a NUL ended the text. The values are
+// bound now; here they go through real SQLite bindings.
+TEST_F(SampleGridTest, CommentsAndReferencesOfAnyTextArriveWhole) {
+    std::string longComment(20000, 'x');
+    longComment.replace(9000, 4, std::string("\\\r\n\0", 4));  // a backslash at a line end, then a NUL
+    longComment.replace(12000, 2, "\\\n");
+    struct Case {
+        const char* what;
+        std::string oldReference;
+        std::string comment;
+        std::string expected = "";  // "": the comment, CR LF and the label
+    };
+    const Case cases[] = {
+        {"a path ending in a backslash before the label's line break", "17", "Fotos unter C:\\Fotos\\"},
+        {"an RTF line ending in a backslash", "17", "{\\rtf1\\ansi Pfad C:\\\r\nWiese\\par\r\n}",
+         "{\\rtf1\\ansi Pfad C:\\\r\nWiese\\par Aufnahme-Nr.: 17 \\par }"},
+        {"a backslash before LF alone", "17", "a\\\nb"},
+        {"an old reference ending in a backslash", "C:\\F\\", "Wiese"},
+        {"an old reference with a backslash and a line break", "a\\\r\nb", ""},
+        {"quotes", "O'Neil", "'Wiese' ''"},
+        {"a NUL", "17", std::string("abc\0def", 7)},
+        {"characters beyond the ANSI code page", "Nr. Ω", "Größe 𝄞 Ω €"},
+        {"20,000 characters with a backslash at a line end and a NUL in the middle", "17", longComment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Execute("DELETE FROM SAMPLE");
+        AddSample({kKey, kLat, kLon});
+        db::OpenConnection(hostdb::HostConnectionString(dbPath.string()))
+            ->Execute("UPDATE SAMPLE SET SAMPLE_REFERENCE = ?, COMMENT = ? WHERE SAMPLE_KEY = ?",
+                      {c.oldReference, c.comment, kKey});
+        ASSERT_TRUE(AssignSampleGrid(kKey, library));
+        const std::string expected = !c.expected.empty() ? c.expected
+                                     : c.comment.empty() ? c.oldReference
+                                                         : c.comment + "\r\nAufnahme-Nr.: " + c.oldReference;
+        EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", expected}));
+    }
 }
 
 TEST_F(SampleGridTest, SecondRunAddsNothingToTheComment) {
@@ -176,11 +200,50 @@ TEST_F(SampleGridTest, KeyWithAQuoteReachesOnlyItsSample) {
     EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
 }
 
-// The host's reference column holds 15 characters and refuses the out-of-range text with its
-// system: then the comment stays as it was too, and the error reaches the caller.
+// A position outside the sheet grid gives the out-of-range text, which the host's reference
+// column (15 characters) cannot take with its system: the sample is left as it is, its comment
+// too, and the user is told so once; nothing reaches the database as an error. A position
+// inside the grid next to it is written.
+TEST_F(SampleGridTest, PositionOutsideTheGridLeavesTheSampleAndSaysSo) {
+    struct Case {
+        const char* preferred;
+        double lat;
+        double lon;
+        const char* message;  // nullptr: written
+    };
+    const Case cases[] = {
+        {"QQQ", 45.5, 8.0,
+         "message: Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem QQQ.\\r\\n"
+         "Rasterreferenz und Bemerkung der Aufnahme wurden nicht geändert."},
+        {"QYX", 45.5, 8.0,
+         "message: Die Position der Aufnahme liegt außerhalb des Kartenblattrasters im Rastersystem QYX.\\r\\n"
+         "Rasterreferenz und Bemerkung der Aufnahme wurden nicht geändert."},
+        {"QQQ", kLat, kLon, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preferred) + " " + std::to_string(c.lat));
+        DialogRecorder recorder;
+        Execute("DELETE FROM SAMPLE");
+        Prefer(c.preferred);
+        AddSample({kKey, c.lat, c.lon, std::nullopt, std::nullopt, "17", "Wiese"});
+        EXPECT_TRUE(AssignSampleGrid(kKey, library));
+        if (c.message) {
+            EXPECT_EQ(ComputeGridReference(c.lat, c.lon, library), std::string("Außerhalb des Bereichs (") + c.preferred + ")");
+            EXPECT_EQ(recorder.Lines(), std::vector<std::string>{c.message});
+            EXPECT_EQ(recorder.dialogs().front().kind, port::DialogKind::Message);
+            EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
+        } else {
+            EXPECT_TRUE(recorder.Lines().empty());
+            EXPECT_EQ(Stored(kKey), (StoredGrid{"6117/232 (QQQ)", "Wiese\r\nAufnahme-Nr.: 17"}));
+        }
+    }
+    EXPECT_EQ(hostdb::LiveHostObjects(), 0);
+}
+
+// A reference the column refuses for another reason (a taken-over spatial reference too long
+// for it) still fails as a database error, and the comment stays as it was too: both or neither.
 TEST_F(SampleGridTest, RefusedReferenceLeavesTheCommentAsItWas) {
-    AddSample({kKey, 45.5, 8.0, std::nullopt, std::nullopt, "17", "Wiese"});
-    EXPECT_EQ(ComputeGridReference(45.5, 8.0, library), "Außerhalb des Bereichs (QQQ)");
+    AddSample({kKey, kLat, kLon, "QQQ", "1234567890123", "17", "Wiese"});
     EXPECT_THROW(AssignSampleGrid(kKey, library), db::DatabaseError);
     EXPECT_THROW(AssignSampleGrid(kKey, library), db::DatabaseError);
     EXPECT_EQ(Stored(kKey), (StoredGrid{"17", "Wiese"}));
@@ -215,15 +278,13 @@ TEST_F(SampleGridTest, CommandUsesTheLibraryBoundAtLoad) {
     EXPECT_EQ(Stored(kKey).reference, "6117/232 (QQQ)");
 }
 
-TEST(GridStatements, TSqlTextsAreTheHostsOwn) {
-    EXPECT_EQ(sql::Format(grid::kUpdateSampleComment.tsql, {"Wiese\r\nAufnahme-Nr.: O'Neil", "K"}),
-              "update sample set comment = 'Wiese\r\nAufnahme-Nr.: O''Neil' where sample_key = 'K'");
-    EXPECT_EQ(sql::Format(grid::kUpdateSampleReference.tsql, {"6117/232 (QQQ)", "TAMSEL00000000S1"}),
-              "update sample set sample_reference = '6117/232 (QQQ)' where sample_key = 'TAMSEL00000000S1'");
+// The host's texts, with a marker "?" where a value stood between quotes; the values are bound.
+TEST(GridStatements, TSqlTextsAreTheHostsOwnWithMarkers) {
+    EXPECT_EQ(grid::kUpdateSampleComment.tsql, "update sample set comment = ? where sample_key = ?");
+    EXPECT_EQ(grid::kUpdateSampleReference.tsql, "update sample set sample_reference = ? where sample_key = ?");
     // read inside the writing transaction; the row keeps an update lock until it ends
-    EXPECT_EQ(sql::Format(grid::kLockSampleReferenceAndComment.tsql, {"TAMSEL00000000S1"}),
-              "select sample_reference, comment from sample with (updlock, holdlock) where sample_key = "
-              "'TAMSEL00000000S1'");
+    EXPECT_EQ(grid::kLockSampleReferenceAndComment.tsql,
+              "select sample_reference, comment from sample with (updlock, holdlock) where sample_key = ?");
     EXPECT_EQ(grid::kSurveySampleKeys.tsql,
               "select sa.sample_key from survey sv\r\njoin survey_event se on sv.survey_key = se.survey_key\r\n"
               "join sample sa on sa.survey_event_key = se.survey_event_key\r\nwhere sv.survey_key = :keyvalue");

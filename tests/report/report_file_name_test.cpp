@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tamsel::report {
 namespace {
 
@@ -23,14 +25,15 @@ TEST(ReportFileName, TheElevenCharactersAreDeletedAndEverythingElseStays) {
         EXPECT_EQ(ComposeReportFileName(c.grid, c.date, c.recorder), c.expected) << c.grid << "|" << c.recorder;
 }
 
-TEST(ReportFileName, HeaderQueriesPlaceTheKeyWithItsQuotesDoubledAtTheEnd) {
+TEST(ReportFileName, HeaderQueriesTakeTheKeyAsTheirOneBoundValue) {
     for (const auto dialect : {db::Dialect::TSql, db::Dialect::SQLite}) {
-        const auto queries = ReportHeaderQueries(dialect, "O'BRIEN000000001");
-        for (const auto& query : queries)
-            EXPECT_NE(query.find("SAMPLE_KEY = 'O''BRIEN000000001'"), std::string::npos) << query;
+        for (const auto& query : ReportHeaderQueries(dialect)) {
+            EXPECT_EQ(std::count(query.begin(), query.end(), '?'), 1) << query;
+            EXPECT_NE(query.find("SAMPLE_KEY = ?"), std::string::npos) << query;
+        }
     }
-    const auto tsql = ReportHeaderQueries(db::Dialect::TSql, "ABCDEFGH00000001");
-    EXPECT_NE(tsql[0].find("as REF from SAMPLE where SAMPLE_KEY = 'ABCDEFGH00000001'"), std::string::npos);
+    const auto tsql = ReportHeaderQueries(db::Dialect::TSql);
+    EXPECT_NE(tsql[0].find("as REF from SAMPLE where SAMPLE_KEY = ?"), std::string::npos);
     EXPECT_NE(tsql[1].find("dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'Y') + '-' + "
                            "dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'M') + '-' + "
                            "dbo.ufn_DeZGetVagueDatePart(VAGUE_DATE_END, 'D') as date"),

@@ -4,6 +4,7 @@
 
 #include "platform/ports/database.h"
 #include "report/report_batch.h"
+#include "tests/support/awkward_values.h"
 #include "tests/win32/odbc_fixture.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,24 @@ TEST_F(OdbcSqlite, KeyIsBoundNotPlacedIntoTheText) {
         EXPECT_EQ(values[0], key.substr(0, key.find('\0')) + "|") << key;
     }
     EXPECT_EQ(Count("1 = 1"), "2");
+}
+
+// Values bound to the markers "?" in order, each as a Unicode string with its length: longer
+// ones than 4,000 characters as SQL_WLONGVARCHAR. Each reaches the database whole, except that
+// the SQLite ODBC driver ends a text at a NUL (SQL Server's drivers do not).
+TEST_F(OdbcSqlite, BoundValuesArriveWhole) {
+    const auto connection = Open();
+    connection->Execute("CREATE TABLE v (k TEXT PRIMARY KEY, v TEXT)");
+    int row = 0;
+    for (const auto& [what, value] : AwkwardValues()) {
+        SCOPED_TRACE(what);
+        const std::string key = "K" + std::to_string(++row);
+        connection->Execute("INSERT INTO v VALUES (?, ?)", {key, value});
+        const db::Row read = connection->QueryFirstRow("SELECT v FROM v WHERE k = ?", {key});
+        EXPECT_EQ(read.at(0).TextOrEmpty(), value.substr(0, value.find('\0')));
+    }
+    EXPECT_EQ(connection->QueryFirstRow("SELECT ? || ?", {"a", "b"})[0].Text(), "ab");
+    EXPECT_THROW(connection->QueryFirstRow("SELECT ?", {"a", "b"}), DatabaseError);
 }
 
 TEST_F(OdbcSqlite, FailuresAreDatabaseErrorsWithTheDriversText) {

@@ -121,19 +121,12 @@ public:
         return com::Guard("HostApplicationSettings", [&] {
             Count(L"NewKeyCalls");
             const std::string table = com::Utf8FromBstr(tableName);
-            std::string made;
-            com::ComPtr<IOdbcConnectionAccess> access;
-            if (announced_ && SUCCEEDED(announced_.As(IID_IOdbcConnectionAccess, access)) &&
-                access->ConnectionHandle() != nullptr) {
-                const auto borrowed = odbc::BorrowOdbcConnection(
-                    access->ConnectionHandle(), access->DialectCode() == 1 ? db::Dialect::SQLite : db::Dialect::TSql);
-                made = hostdb::MakeNewKey(*borrowed, table);
-            } else {
-                const auto connection = db::OpenConnection(Utf8(ReadText(L"ConnectionString")));
-                db::Transaction transaction(*connection);
-                made = hostdb::MakeNewKey(*connection, table);
-                transaction.Commit();
-            }
+            // On a connection of the host's own, as the host makes its keys: while the add-in
+            // holds the database's write lock this waits for it and then fails.
+            const auto connection = db::OpenConnection(Utf8(ReadText(L"ConnectionString")));
+            db::Transaction transaction(*connection);
+            const std::string made = hostdb::MakeNewKey(*connection, table);
+            transaction.Commit();
             *key = com::UniqueBstr::FromUtf8(made).release();
         });
     }
