@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -135,6 +139,49 @@ TEST_F(GisCorpus, TheCheckSaysFehlerExactlyWhereTheAreaCommandLinksNothing) {
                                        [](const AreaPoint& point) { return !point.key.empty(); });
         EXPECT_EQ(line.verdict == Verdict::Fault, !links) << line.text;
     }
+}
+
+}  // namespace
+}  // namespace tamsel::corpus
+
+namespace tamsel::corpus {
+namespace {
+
+// PROJ_DATA and PROJ_LIB pointing at a folder without proj.db for the test's duration, as on
+// a machine where GDAL was installed without its PROJ data.
+class WithoutProjData {
+public:
+    WithoutProjData() {
+        for (const char* name : {"PROJ_DATA", "PROJ_LIB"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::setenv(name, empty_.str().c_str(), 1);
+        }
+    }
+    ~WithoutProjData() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    WithoutProjData(const WithoutProjData&) = delete;
+    WithoutProjData& operator=(const WithoutProjData&) = delete;
+
+private:
+    test::TempDir empty_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(GisCorpus, WithoutProjDataTheCommandShowsGdalsErrorAndTheCheckSaysSo) {
+    const WithoutProjData withoutProj;
+    const std::string raster = PathOf("utm32.tif");
+    EXPECT_EQ(gis::QueryAltitude({"49.375", "6.725"}, raster), "");
+    ASSERT_EQ(dialogs_.dialogs().size(), 1u);
+    EXPECT_NE(dialogs_.dialogs()[0].text.find("proj.db"), std::string::npos) << dialogs_.dialogs()[0].text;
+    const setupcheck::CheckLine line = CheckLineFor("[Elevation]\r\nGeotiffPath=" + raster + "\r\n", true);
+    EXPECT_EQ(static_cast<int>(line.id), static_cast<int>(setupcheck::Msg::ElevationNoProj)) << line.text;
 }
 
 }  // namespace
