@@ -4,6 +4,7 @@
 // altitude or link an area for a point inside the data.
 #include "gis/get_altitude.h"
 #include "gis/get_shape_admin_area.h"
+#include "host/gisdata/gdal_tools.h"
 #include "setupcheck/check_steps.h"
 #include "tests/gis/corpus/gis_corpus.h"
 #include "tests/support/test_support.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 #include <filesystem>
@@ -123,8 +125,9 @@ TEST_F(GisCorpus, EachShapefileGivesTheKeyOfTheAreaAtThePoint) {
             const std::size_t before = dialogs_.dialogs().size();
             EXPECT_EQ(gis::QueryAdminAreaKey({point.lat, point.lon}, PathOf(shapefile.file)), point.key);
             ASSERT_EQ(dialogs_.dialogs().size() - before, point.error ? 1u : 0u);
-            if (point.error)
+            if (point.error) {
                 EXPECT_TRUE(dialogs_.dialogs().back().text.starts_with("Fehler in der Abfrage: \r\n"));
+            }
         }
     }
 }
@@ -182,6 +185,112 @@ TEST_F(GisCorpus, WithoutProjDataTheCommandShowsGdalsErrorAndTheCheckSaysSo) {
     EXPECT_NE(dialogs_.dialogs()[0].text.find("proj.db"), std::string::npos) << dialogs_.dialogs()[0].text;
     const setupcheck::CheckLine line = CheckLineFor("[Elevation]\r\nGeotiffPath=" + raster + "\r\n", true);
     EXPECT_EQ(static_cast<int>(line.id), static_cast<int>(setupcheck::Msg::ElevationNoProj)) << line.text;
+}
+
+}  // namespace
+}  // namespace tamsel::corpus
+
+namespace tamsel::corpus {
+namespace {
+
+// The command lines of the guide's section on preparing elevation models and shapefiles, each
+// split into its words.
+std::vector<std::vector<std::string>> GuideConversionLines() {
+    const std::string guide = test::ReadFile(fs::path(TAMSEL_SOURCE_DIR) / "docs" / "Benutzerhandbuch.md");
+    const std::size_t start = guide.find("### Höhenmodelle und Shapefiles vorbereiten");
+    const std::size_t end = guide.find("\n## ", start);
+    std::istringstream section(guide.substr(start, end - start));
+    std::vector<std::vector<std::string>> commands;
+    bool inBlock = false;
+    for (std::string line; std::getline(section, line);) {
+        if (line.starts_with("```")) {
+            inBlock = !inBlock;
+        } else if (inBlock) {
+            std::istringstream words(line);
+            std::vector<std::string> command;
+            for (std::string word; words >> word;)
+                command.push_back(word);
+            commands.push_back(command);
+        }
+    }
+    return commands;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// The command with its last two words (input and output file) replaced.
+std::vector<std::string> WithFiles(std::vector<std::string> command, const std::string& in, const std::string& out,
+                                   bool outputFirst) {
+    command[command.size() - 2] = outputFirst ? out : in;
+    command[command.size() - 1] = outputFirst ? in : out;
+    return command;
+}
+
+TEST_F(GisCorpus, TheGuidesConversionLinesMakeModelsAndShapefilesWork) {
+    const auto commands = GuideConversionLines();
+    ASSERT_EQ(commands.size(), 2u);
+    const std::vector<std::string>& translate = commands[0];
+    const std::vector<std::string>& reproject = commands[1];
+    ASSERT_EQ(Joined(translate), "gdal_translate -ot Int16 -unscale -a_nodata -32768 dgm.tif dgm_ganzzahlig.tif");
+    ASSERT_EQ(Joined(reproject), "ogr2ogr -t_srs EPSG:4326 gemeinden_wgs84.shp gemeinden.shp");
+    // The check's lines name the same commands, with the user's files.
+    std::vector<std::string> quoted = translate;
+    quoted[quoted.size() - 2] = "\"dgm.tif\"";
+    quoted[quoted.size() - 1] = "\"dgm_ganzzahlig.tif\"";
+    EXPECT_NE(setupcheck::FillMessage(Msg::ElevationDecimal, {"dgm.tif", "", "", "", "", "dgm_ganzzahlig.tif"})
+                  .find(Joined(quoted)),
+              std::string::npos);
+    quoted = reproject;
+    quoted[quoted.size() - 2] = "\"gemeinden_wgs84.shp\"";
+    quoted[quoted.size() - 1] = "\"gemeinden.shp\"";
+    EXPECT_NE(setupcheck::FillMessage(Msg::ShapefileNotDegrees, {"", "gemeinden.shp", "", "gemeinden_wgs84.shp"})
+                  .find(Joined(quoted)),
+              std::string::npos);
+
+    const test::TempDir converted;
+    struct Model {
+        std::string file;
+        std::vector<AltitudePoint> points;
+    };
+    // Rounded to the nearest metre, scale applied, every kind of NoData kept as NoData.
+    const Model models[] = {
+        {"float32_decimal.tif", {{"49.375", "6.725", AltitudeOutcome::Whole, "770"},
+                                 {"49.375", "6.775", AltitudeOutcome::Whole, "771"},
+                                 {"49.375", "6.825", AltitudeOutcome::Whole, "-3"}}},
+        {"int32_cm_fraction.tif", {{"49.375", "6.725", AltitudeOutcome::Whole, "771"},
+                                   {"49.375", "6.775", AltitudeOutcome::NoData, ""},
+                                   {"49.325", "6.825", AltitudeOutcome::Whole, "0"}}},
+        {"float32_nan.tif", {{"49.375", "6.725", AltitudeOutcome::Whole, "412"},
+                             {"49.375", "6.775", AltitudeOutcome::NoData, ""}}},
+        {"float32_lowest.tif", {{"49.375", "6.775", AltitudeOutcome::NoData, ""}}},
+    };
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.file);
+        const std::string out = (converted.path() / ("ganzzahlig_" + model.file)).string();
+        gisdata::RunGdalTool(WithFiles(translate, PathOf(model.file), out, false));
+        const setupcheck::CheckLine line = CheckLineFor("[Elevation]\r\nGeotiffPath=" + out + "\r\n", true);
+        EXPECT_EQ(static_cast<int>(line.id), static_cast<int>(Msg::ElevationOk)) << line.text;
+        for (const AltitudePoint& point : model.points) {
+            const gis::AltitudeAnswer answer = gis::AskAltitude({point.lat, point.lon}, out);
+            EXPECT_EQ(static_cast<int>(answer.outcome), static_cast<int>(point.outcome)) << answer.output;
+            EXPECT_EQ(gis::QueryAltitude({point.lat, point.lon}, out),
+                      point.outcome == AltitudeOutcome::Whole ? point.stored : "");
+        }
+    }
+
+    const std::string areas = (converted.path() / "areas_wgs84.shp").string();
+    gisdata::RunGdalTool(WithFiles(reproject, PathOf("areas_25832.shp"), areas, true));
+    const setupcheck::CheckLine line = CheckLineFor("[AdminArea]\r\nAdminAreaShapePath0=" + areas + "\r\n", false);
+    EXPECT_EQ(static_cast<int>(line.id), static_cast<int>(Msg::ShapefileOk)) << line.text;
+    const auto& original = *std::find_if(Shapefiles().begin(), Shapefiles().end(),
+                                         [](const ShapefileCase& c) { return c.file == "areas_4326.shp"; });
+    for (const AreaPoint& point : original.points)
+        EXPECT_EQ(gis::QueryAdminAreaKey({point.lat, point.lon}, areas), point.key);
 }
 
 }  // namespace
