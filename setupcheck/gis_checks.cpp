@@ -129,8 +129,7 @@ void CheckShapefile(CheckContext& context, const std::string& key, const std::st
 }
 
 // The altitude command at points inside the raster, judged by the command's own rules: the
-// first point where the raster has a value decides. Points on NoData cells, and points where
-// the tool says nothing, are passed over.
+// first point where the raster has a value decides. Points on NoData cells are passed over.
 void CheckElevationAnswers(CheckContext& context, const std::string& path, const std::string& description,
                            const RasterSummary& raster) {
     using gis::AltitudeOutcome;
@@ -138,6 +137,8 @@ void CheckElevationAnswers(CheckContext& context, const std::string& path, const
     std::optional<gis::AltitudeAnswer> noData;
     std::optional<gis::TLatLong> silentAt;
     for (const LonLat& inside : points) {
+        if (silentAt)
+            break;
         const gis::TLatLong point = gis::MakeLatLong(inside.lat, inside.lon);
         std::string command = gis::AltitudeCommand(point, path);
         std::string output = port::RunConsoleCommand(command, kToolFolder);
@@ -149,9 +150,10 @@ void CheckElevationAnswers(CheckContext& context, const std::string& path, const
             noData = answer;
             continue;
         case AltitudeOutcome::NoOutput:
-            if (!silentAt)
-                silentAt = point;
-            continue;
+            // Silence inside the raster's own corners: the position cannot be converted into
+            // the raster's coordinates, anywhere.
+            silentAt = point;
+            break;
         case AltitudeOutcome::Whole:
             context.report.Add(Msg::ElevationOk, {path, raster.driver, raster.width, raster.height, point.Lat,
                                                   point.Long, answer.value, answer.meant});
@@ -174,11 +176,11 @@ void CheckElevationAnswers(CheckContext& context, const std::string& path, const
             return;
         }
     }
-    if (noData)
-        context.report.Add(Msg::ElevationOnlyNoData, {path, std::to_string(points.size()), noData->value});
-    else if (silentAt)
+    if (silentAt)
         context.report.Add(Msg::ElevationNoAnswer,
                            {path, silentAt->Lat, silentAt->Long, SiblingPath(path, "_mit_koordinatensystem", ".tif")});
+    else if (noData)
+        context.report.Add(Msg::ElevationOnlyNoData, {path, std::to_string(points.size()), noData->value});
     else
         context.report.Add(Msg::ElevationUnreadable, {path, FirstLine(description)});
 }

@@ -300,9 +300,12 @@ std::optional<LonLat> PointInFirstPolygon(std::string_view output) {
     if (at == std::string_view::npos)
         return std::nullopt;
     // The rings of the first polygon: the text between its "((" and the matching "))".
-    const std::size_t open = output.find("((", at);
+    std::size_t open = output.find("((", at);
     if (open == std::string_view::npos)
         return std::nullopt;
+    // A multipolygon opens with three: its first polygon's rings follow the innermost two.
+    while (open + 2 < output.size() && output[open + 2] == '(')
+        ++open;
     std::vector<std::vector<LonLat>> rings;
     std::size_t i = open + 1;
     while (i < output.size() && output[i] == '(') {

@@ -110,10 +110,14 @@ TEST_F(GisCorpus, TheCheckSaysFehlerExactlyWhereTheAltitudeCommandStoresNothingI
         const setupcheck::CheckLine line =
             CheckLineFor("[Elevation]\r\nGeotiffPath=" + PathOf(raster.file) + "\r\n", true);
         EXPECT_EQ(static_cast<int>(line.id), static_cast<int>(raster.check)) << line.text;
-        // The table agrees with itself: a fault where a point on data gives no altitude.
-        const bool fails = std::any_of(raster.points.begin(), raster.points.end(), [](const AltitudePoint& point) {
+        // The table agrees with itself: a fault where a point on data gives no altitude, or
+        // where no point gives one.
+        const auto outcome = [&](auto predicate) {
+            return std::any_of(raster.points.begin(), raster.points.end(), predicate);
+        };
+        const bool fails = outcome([](const AltitudePoint& point) {
             return point.outcome != AltitudeOutcome::Whole && point.outcome != AltitudeOutcome::NoData;
-        });
+        }) || !outcome([](const AltitudePoint& point) { return point.outcome == AltitudeOutcome::Whole; });
         EXPECT_EQ(line.verdict == Verdict::Fault, fails) << line.text;
     }
 }

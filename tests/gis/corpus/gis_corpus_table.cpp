@@ -182,6 +182,11 @@ const std::vector<RasterCase>& Rasters() {
          {{kLat0, kLon0, O::ErrorText, ""}}, Msg::ElevationUnreadable},
         {"scale_zero.tif", Then(metres("scale_zero.tif", {"-ot", "Int16"}), pam("scale_zero.tif", "<Scale>0</Scale>")),
          {{kLat0, kLon0, O::BadScale, ""}}, Msg::ElevationBadScale},
+        {"all_nodata.tif",
+         FromGrid(std::string(kHeader) + "NODATA_value -9999\n" + "-9999 -9999 -9999 -9999\n" +
+                      "-9999 -9999 -9999 -9999\n-9999 -9999 -9999 -9999\n-9999 -9999 -9999 -9999\n",
+                  "all_nodata.tif", {"-ot", "Int16"}),
+         {{kLat0, kLon0, O::NoData, ""}}, Msg::ElevationOnlyNoData},
         // GDAL reads a NoData text that is no number as 0: a cell of 0 m is NoData to it.
         {"nodata_text.tif",
          Then(FromGrid(std::string(kHeader) + "412 250 415 500\n300 250 0 -3\n100 200 300 400\n770 771 772 773\n",

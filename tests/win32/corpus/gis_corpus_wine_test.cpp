@@ -1,7 +1,7 @@
 // The corpus of elevation models and area shapefiles (tests/gis/corpus, made on Linux by
 // make_gis_corpus into C:\GIS\corpus of the prefix) through the commands' queries and the setup
 // check under Wine: the console runner runs the GDAL stand-ins through cmd.exe, and each answer
-// must mean what the table says, as on Linux.
+// must mean what the table says, as on Linux (where every point of the table is asked).
 #include "gis/get_altitude.h"
 #include "gis/get_shape_admin_area.h"
 #include "setupcheck/check_steps.h"
@@ -66,7 +66,9 @@ TEST(GisCorpusUnderWine, EachElevationModelMeansWhatTheTableSaysToTheCommandAndT
         << "the corpus is made by the test wine_gis_data";
     const ToolsOnPath tools;
     for (const RasterCase& raster : Rasters()) {
-        for (const AltitudePoint& point : raster.points) {
+        // The first point of each model: the judgement is the same code on both platforms, and
+        // each tool run through the stand-ins costs a Linux and a Windows process start.
+        for (const AltitudePoint& point : {raster.points.front()}) {
             SCOPED_TRACE(raster.file + " at " + point.lat + " " + point.lon);
             const gis::AltitudeAnswer answer = gis::AskAltitude({point.lat, point.lon}, kFolder + raster.file);
             EXPECT_EQ(static_cast<int>(answer.outcome), static_cast<int>(point.outcome)) << answer.output;
@@ -82,7 +84,7 @@ TEST(GisCorpusUnderWine, EachElevationModelMeansWhatTheTableSaysToTheCommandAndT
 TEST(GisCorpusUnderWine, EachShapefileGivesItsKeyToTheCommandAndItsLineInTheCheck) {
     const ToolsOnPath tools;
     for (const ShapefileCase& shapefile : Shapefiles()) {
-        for (const AreaPoint& point : shapefile.points) {
+        for (const AreaPoint& point : {shapefile.points.front()}) {
             SCOPED_TRACE(shapefile.file + " at " + point.lat + " " + point.lon);
             const gis::AreaAnswer answer = gis::AskAdminArea({point.lat, point.lon}, kFolder + shapefile.file);
             EXPECT_EQ(answer.key, point.key) << answer.output;
