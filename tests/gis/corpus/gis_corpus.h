@@ -52,7 +52,8 @@ struct ShapefileCase {
 const std::vector<RasterCase>& Rasters();
 const std::vector<ShapefileCase>& Shapefiles();
 
-// Makes every file of both tables in folder (created if missing), with GDAL's tools on PATH.
+// Makes every file of both tables in folder, with GDAL's tools on PATH. Whatever the folder held
+// before is removed.
 void MakeCorpus(const std::filesystem::path& folder);
 
 }  // namespace tamsel::corpus

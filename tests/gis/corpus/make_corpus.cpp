@@ -40,6 +40,7 @@ void Run(const fs::path& folder, const Steps& steps) {
 }  // namespace
 
 void MakeCorpus(const fs::path& folder) {
+    fs::remove_all(folder);
     fs::create_directories(folder);
     for (const RasterCase& raster : Rasters())
         Run(folder, raster.make);

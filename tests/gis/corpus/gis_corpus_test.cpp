@@ -31,13 +31,15 @@ using setupcheck::Verdict;
 
 class GisCorpus : public ::testing::Test {
 protected:
+    // The corpus that the test gis_corpus makes once for every test of the suite; made here
+    // when the program runs by itself.
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<test::TempDir>();
-        MakeCorpus(folder_->path());
+        if (!fs::exists(kCorpus / Shapefiles().back().file))
+            MakeCorpus(kCorpus);
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::string PathOf(const std::string& file) { return (folder_->path() / file).string(); }
+    static std::string PathOf(const std::string& file) { return (kCorpus / file).string(); }
+    static inline const fs::path kCorpus = fs::path(TAMSEL_BINARY_DIR) / "gis-corpus";
 
     // The check's line for one setting, with only that setting in the settings file.
     setupcheck::CheckLine CheckLineFor(const std::string& iniText, bool elevation) const {
@@ -59,9 +61,7 @@ protected:
 
     test::ScopedHome home_;
     test::DialogRecorder dialogs_;
-    static std::unique_ptr<test::TempDir> folder_;
 };
-std::unique_ptr<test::TempDir> GisCorpus::folder_;
 
 // What the altitude query shows for an outcome, beyond the value it returns.
 void ExpectMessage(const AltitudePoint& point, const std::string& command, const std::vector<port::Dialog>& shown) {
