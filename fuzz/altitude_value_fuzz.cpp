@@ -1,6 +1,6 @@
-// The altitude value test: whether gdallocationinfo's answer is a whole number, and the
-// NoData value in gdalinfo's output. The input is the tool's output; it is read again as a
-// number and the text that gdalinfo prints around its NoData line.
+// The altitude value test: whether gdallocationinfo's answer is a whole number, the command's
+// judgement of any answer, and the NoData value in gdalinfo's output. The input is the tool's
+// output; it is read again as a number and the text that gdalinfo prints around its NoData line.
 #include "fuzz/fuzz_support.h"
 #include "gis/get_altitude.h"
 #include "gis/text_trim.h"
@@ -11,7 +11,9 @@
 
 using tamsel::fuzz::FuzzInput;
 using tamsel::fuzz::Shown;
-using tamsel::gis::FirstBandNoData;
+using tamsel::gis::AltitudeOutcome;
+using tamsel::gis::IsNoDataValue;
+using tamsel::gis::ReadBandInfo;
 using tamsel::gis::IsWholeNumber;
 
 namespace {
@@ -40,10 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(IsWholeNumber(value) == ExpectedWholeNumber(value), Shown(value));
     FUZZ_CHECK(IsWholeNumber(output) == ExpectedWholeNumber(output), Shown(output));
 
-    // Any NoData value found is a number written in the output.
-    const auto found = FirstBandNoData(output);
+    // Any NoData value found is written in the output; an answer stored is a whole number.
+    const auto found = ReadBandInfo(output).noData;
     if (found)
         FUZZ_CHECK(output.find("NoData Value=") != std::string::npos, Shown(output));
+    const auto answer = tamsel::gis::JudgeAltitude("command", output, [&] { return output; });
+    if (answer.outcome == AltitudeOutcome::Whole)
+        FUZZ_CHECK(IsWholeNumber(answer.meant), Shown(output) + " -> " + answer.meant);
 
     // A value printed in full precision is read back exactly, whatever stands around it.
     FuzzInput input(data, size);
@@ -56,10 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::snprintf(printed, sizeof printed, "%.17g", number);
     const std::string info = before + "\r\nBand 1 Block=256x1 Type=Int16, ColorInterp=Gray\r\n  NoData Value=" +
                              printed + "\r\n" + after;
-    if (before.find("NoData Value=") == std::string::npos) {
-        const auto read = FirstBandNoData(info);
-        const bool same = read && (std::isnan(number) ? std::isnan(*read) : *read == number);
-        FUZZ_CHECK(same, Shown(info) + " -> " + (read ? std::to_string(*read) : std::string("(none)")));
+    // The band's NoData value, printed in full, is NoData to the command; its neighbours are not.
+    if (before.find("Band ") == std::string::npos && after.find("Band ") == std::string::npos &&
+        after.find("NoData Value=") == std::string::npos) {
+        const auto band = ReadBandInfo(info);
+        FUZZ_CHECK(band.noData == std::string(printed), Shown(info));
+        FUZZ_CHECK(IsNoDataValue(printed, band), Shown(info));
+        if (std::isnormal(number)) {
+            char neighbour[64];
+            std::snprintf(neighbour, sizeof neighbour, "%.17g", number * (1 + 1e-12));
+            FUZZ_CHECK(!IsNoDataValue(neighbour, band), Shown(info) + " " + neighbour);
+        }
     }
     return 0;
 }

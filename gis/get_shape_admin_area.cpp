@@ -157,15 +157,23 @@ std::string AreaKeyInItems(const std::vector<std::string>& items) {
     return {};
 }
 
+AreaAnswer AskAdminArea(const TLatLong& point, const std::string& shapefilePath) {
+    AreaAnswer answer;
+    answer.command = AdminAreaCommand(point, shapefilePath);
+    answer.output = port::RunConsoleCommand(answer.command, "C:\\");
+    const std::vector<std::string> items = SplitOutputItems(answer.output);
+    if (!items.empty() && items.front().starts_with("ERROR"))
+        answer.errorLine = items.front();
+    else
+        answer.key = AreaKeyInItems(items);
+    return answer;
+}
+
 std::string QueryAdminAreaKey(const TLatLong& point, const std::string& shapefilePath) {
-    const std::string command = AdminAreaCommand(point, shapefilePath);
-    const std::string output = port::RunConsoleCommand(command, "C:\\");
-    const std::vector<std::string> items = SplitOutputItems(output);
-    if (!items.empty() && items.front().starts_with("ERROR")) {
-        port::ShowMessage(ToolErrorMessage(command, items.front()));
-        return {};
-    }
-    return AreaKeyInItems(items);
+    const AreaAnswer answer = AskAdminArea(point, shapefilePath);
+    if (!answer.errorLine.empty())
+        port::ShowMessage(ToolErrorMessage(answer.command, answer.errorLine));
+    return answer.key;
 }
 
 }  // namespace tamsel::gis

@@ -31,6 +31,17 @@ std::vector<std::string> SplitOutputItems(std::string_view output);
 // mention aa_key (a layer or folder so named, another field's value) never count.
 std::string AreaKeyInItems(const std::vector<std::string>& items);
 
+// What ogrinfo said about one point and one shapefile, read by the area command's rules.
+struct AreaAnswer {
+    std::string command;    // as run, outer quotes included
+    std::string output;     // as the tool printed it
+    std::string errorLine;  // the first item when it begins with "ERROR", else ""
+    std::string key;        // the aa_key of the first polygon found, or ""
+};
+
+// Runs ogrinfo at the point as the command does and reads its answer. Shows nothing.
+AreaAnswer AskAdminArea(const TLatLong& point, const std::string& shapefilePath);
+
 // The aa_key of the first polygon found at the point, or "". A tool error (a first line
 // beginning with "ERROR") is shown to the user with the command.
 std::string QueryAdminAreaKey(const TLatLong& point, const std::string& shapefilePath);

@@ -1,6 +1,9 @@
 // The GDAL tools, the elevation raster with the altitude's measurement keys, and the
 // administrative-area shapefiles: found, started and opened as the GIS commands do, through
 // the add-in's own console tool runner.
+#include "gis/get_altitude.h"
+#include "gis/get_shape_admin_area.h"
+#include "gis/number_format.h"
 #include "gis/tool_probes.h"
 #include "platform/ports/console.h"
 #include "platform/ports/files.h"
@@ -8,6 +11,7 @@
 #include "setupcheck/check_steps.h"
 #include "setupcheck/tool_output.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +25,17 @@ const char* const kToolFolder = "C:\\";
 // A command with a quoted file, in one more pair of quotes, as the GIS commands pass theirs.
 std::string QuotedCommand(const std::string& toolAndOptions, const std::string& file) {
     return "\"" + toolAndOptions + " \"" + file + "\"\"";
+}
+
+// The file beside path with suffix added to its name and the given extension
+// (D:\gis\dgm.tif, "_ganzzahlig", ".tif" gives D:\gis\dgm_ganzzahlig.tif).
+std::string SiblingPath(const std::string& path, const std::string& suffix, const std::string& extension) {
+    const std::size_t folderEnd = path.find_last_of("\\/:");
+    const std::size_t dot = path.rfind('.');
+    const std::size_t stemEnd = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd)
+                                    ? dot
+                                    : path.size();
+    return path.substr(0, stemEnd) + suffix + extension;
 }
 
 // Checks one tool; true when it starts, names its GDAL version and passes the probe, if any.
@@ -72,7 +87,8 @@ void CheckShapefile(CheckContext& context, const std::string& key, const std::st
         context.report.Add(Msg::ShapefileUnchecked, {key, path});
         return;
     }
-    const std::string output = port::RunConsoleCommand(QuotedCommand("ogrinfo -ro -so -al", path), kToolFolder);
+    // The layer's description with its first feature, whose geometry gives a point inside.
+    const std::string output = port::RunConsoleCommand(QuotedCommand("ogrinfo -ro -al -fid 0", path), kToolFolder);
     const LayerSummary layer = ReadLayerSummary(output);
     if (!layer.opened) {
         context.report.Add(Msg::ShapefileUnreadable, {key, path, FailureText(output)});
@@ -88,10 +104,85 @@ void CheckShapefile(CheckContext& context, const std::string& key, const std::st
         return;
     }
     if (layer.extent && !ExtentInDegrees(*layer.extent)) {
-        context.report.Add(Msg::ShapefileNotDegrees, {key, path, layer.extentText});
+        context.report.Add(Msg::ShapefileNotDegrees, {key, path, layer.extentText, SiblingPath(path, "_wgs84", ".shp")});
         return;
     }
-    context.report.Add(Msg::ShapefileOk, {key, path, layer.name, layer.featureCount});
+    // The command itself, as the area button runs it, at a point inside the first area.
+    const std::optional<LonLat> inside = PointInFirstPolygon(output);
+    if (!inside) {
+        // A file cut short opens, but its geometry does not read.
+        if (FailureText(output).starts_with("ERROR"))
+            context.report.Add(Msg::ShapefileUnreadable, {key, path, FailureText(output)});
+        else
+            context.report.Add(Msg::ShapefileNoPolygon, {key, path});
+        return;
+    }
+    const gis::TLatLong point = gis::MakeLatLong(inside->lat, inside->lon);
+    const gis::AreaAnswer answer = gis::AskAdminArea(point, path);
+    if (!answer.errorLine.empty())
+        context.report.Add(Msg::ShapefileToolError, {key, path, point.Lat, point.Long, answer.errorLine});
+    else if (answer.key.empty())
+        context.report.Add(Msg::ShapefileNoKey, {key, path, point.Lat, point.Long});
+    else
+        context.report.Add(Msg::ShapefileOk,
+                           {key, path, layer.name, layer.featureCount, point.Lat, point.Long, answer.key});
+}
+
+// The altitude command at points inside the raster, judged by the command's own rules: the
+// first point where the raster has a value decides. Points on NoData cells are passed over.
+void CheckElevationAnswers(CheckContext& context, const std::string& path, const std::string& description,
+                           const RasterSummary& raster) {
+    using gis::AltitudeOutcome;
+    const std::vector<LonLat> points = PointsInsideRaster(description);
+    std::optional<gis::AltitudeAnswer> noData;
+    std::optional<gis::TLatLong> silentAt;
+    for (const LonLat& inside : points) {
+        if (silentAt)
+            break;
+        const gis::TLatLong point = gis::MakeLatLong(inside.lat, inside.lon);
+        std::string command = gis::AltitudeCommand(point, path);
+        std::string output = port::RunConsoleCommand(command, kToolFolder);
+        // gdalinfo's answer is at hand: the command asks the same.
+        const gis::AltitudeAnswer answer =
+            gis::JudgeAltitude(std::move(command), std::move(output), [&] { return description; });
+        switch (answer.outcome) {
+        case AltitudeOutcome::NoData:
+            noData = answer;
+            continue;
+        case AltitudeOutcome::NoOutput:
+            // Silence inside the raster's own corners: the position cannot be converted into
+            // the raster's coordinates, anywhere.
+            silentAt = point;
+            break;
+        case AltitudeOutcome::Whole:
+            context.report.Add(Msg::ElevationOk, {path, raster.driver, raster.width, raster.height, point.Lat,
+                                                  point.Long, answer.value, answer.meant});
+            return;
+        case AltitudeOutcome::Decimal:
+            context.report.Add(Msg::ElevationDecimal, {path, point.Lat, point.Long, answer.value, answer.meant,
+                                                       SiblingPath(path, "_ganzzahlig", ".tif")});
+            return;
+        case AltitudeOutcome::BadScale:
+            context.report.Add(Msg::ElevationBadScale, {path, answer.band.scale, answer.band.offset});
+            return;
+        case AltitudeOutcome::SeveralValues:
+            context.report.Add(Msg::ElevationBands, {path, std::to_string(raster.bands)});
+            return;
+        case AltitudeOutcome::ErrorText:
+            if (answer.output.find("proj.db") != std::string::npos)
+                context.report.Add(Msg::ElevationNoProj, {path, FailureText(answer.output)});
+            else
+                context.report.Add(Msg::ElevationToolError, {path, point.Lat, point.Long, FailureText(answer.output)});
+            return;
+        }
+    }
+    if (silentAt)
+        context.report.Add(Msg::ElevationNoAnswer,
+                           {path, silentAt->Lat, silentAt->Long, SiblingPath(path, "_mit_koordinatensystem", ".tif")});
+    else if (noData)
+        context.report.Add(Msg::ElevationOnlyNoData, {path, std::to_string(points.size()), noData->value});
+    else
+        context.report.Add(Msg::ElevationUnreadable, {path, FirstLine(description)});
 }
 
 }  // namespace
@@ -112,14 +203,14 @@ void CheckElevation(CheckContext& context) {
     } else if (!context.gdalinfoUsable) {
         context.report.Add(Msg::ElevationUnchecked, {path});
     } else {
-        const std::string output = port::RunConsoleCommand(QuotedCommand("gdalinfo", path), kToolFolder);
+        const std::string output = port::RunConsoleCommand(gis::BandInfoCommand(path), kToolFolder);
         const RasterSummary raster = ReadRasterSummary(output);
         if (!raster.opened)
             context.report.Add(Msg::ElevationUnreadable, {path, FailureText(output)});
         else if (raster.bands != 1)
             context.report.Add(Msg::ElevationBands, {path, std::to_string(raster.bands)});
         else
-            context.report.Add(Msg::ElevationOk, {path, raster.driver, raster.width, raster.height});
+            CheckElevationAnswers(context, path, output, raster);
     }
     CheckMeasurementSettings(context);
 }

@@ -45,6 +45,23 @@ bool HasField(const LayerSummary& layer, std::string_view field);
 // Whether every corner lies within longitude -180..180 and latitude -90..90.
 bool ExtentInDegrees(const std::array<double, 4>& extent);
 
+// A position in degrees.
+struct LonLat {
+    double lon = 0;
+    double lat = 0;
+};
+
+// Points inside the raster described by gdalinfo's output, its centre first, then eight more
+// spread over it: between its corners in degrees where gdalinfo gives them ("6d41'43.21"E"),
+// else between its corners as written (a raster without a coordinate system, or one whose
+// coordinate system cannot be converted). None without corner coordinates.
+std::vector<LonLat> PointsInsideRaster(std::string_view gdalinfoOutput);
+
+// A point inside the first polygon of ogrinfo's output for one feature (its WKT geometry,
+// POLYGON or MULTIPOLYGON, the feature's last line): on the line halfway up the widest band of the polygon that holds no
+// vertex, in the middle of its widest stretch inside. None without such a geometry.
+std::optional<LonLat> PointInFirstPolygon(std::string_view ogrinfoOutput);
+
 // The connection string with the values of Password and PWD replaced by "***".
 std::string MaskedConnectionString(std::string_view connectionString);
 

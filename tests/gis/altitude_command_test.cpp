@@ -211,6 +211,50 @@ TEST_F(AltitudeCommand, KeepsTheOldAltitudeWhenTheToolGivesNone) {
     }
 }
 
+// A scaled model stores the altitude it means, raw × scale + offset; a value that means no
+// whole metre, and the float type's lowest value as NoData, store nothing and keep the old row.
+TEST_F(AltitudeCommand, StoresWhatAScaledOrFloatModelMeansAndNothingElse) {
+    struct Case {
+        const char* cell;  // the one cell under the sample
+        const char* type;
+        std::vector<std::string> options;
+        const char* stored;  // "" for: the old altitude stays
+        const char* message;
+    };
+    const Case cases[] = {
+        {"41200", "Int32", {"-a_scale", "0.01"}, "412", ""},
+        {"3120", "Int16", {"-a_scale", "0.1", "-a_offset", "100"}, "412", ""},
+        {"412.0", "Float32", {}, "412", ""},
+        {"41250", "Int32", {"-a_scale", "0.01"}, "",
+         "message: Die Geotiff-Datei speichert skalierte Werte (Skalierung 0.01, Versatz 0): der Wert 41250 an der "
+         "Position der Aufnahme bedeutet 412.5 m, gespeichert werden nur ganze Meter.\\n\\rEs wurde keine Höhe "
+         "gespeichert."},
+        {"-3.4028234663852886e+38", "Float32", {"-a_nodata", "-3.4028234663852886e+38"}, "",
+         "message: Die Geotiff-Datei hat an der Position der Aufnahme keinen Wert (NoData -3.40282346638529e+38)."
+         "\\n\\rEs wurde keine Höhe gespeichert."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        gisdata::MakeRasterFromAsciiGrid(home.Drive('c') / "gis" / "one.tif",
+                                         std::string("ncols 1\nnrows 1\nxllcorner 6.70\nyllcorner 49.35\n"
+                                                     "cellsize 0.05\n") + c.cell + "\n",
+                                         c.type, c.options);
+        home.WriteSettings(Settings(R"(C:\gis\one.tif)", kUnitKey, kQualifierKey));
+        Execute("DELETE FROM SAMPLE_DATA");
+        AddOldAltitude("OLD0000000000001", "100");
+        DialogRecorder recorder;
+        recorder.QueueAnswer(port::DialogAnswer::Yes);
+        AssignAltitude(kSampleOn412);
+        const auto lines = recorder.Lines();
+        ASSERT_EQ(lines.size(), std::string(c.message).empty() ? 1u : 2u);
+        if (lines.size() == 2) {
+            EXPECT_EQ(lines[1], c.message);
+        }
+        const auto rows = Rows("SELECT DATA FROM SAMPLE_DATA");
+        EXPECT_EQ(rows, std::vector<std::string>{std::string(c.stored).empty() ? "100" : c.stored});
+    }
+}
+
 TEST_F(AltitudeCommand, AFailingInsertIsShownAndTheOldAltitudeComesBack) {
     AddOldAltitude("OLD0000000000001", "100");
     Execute("CREATE TRIGGER refuse_altitude BEFORE INSERT ON SAMPLE_DATA WHEN NEW.DATA = '412' "

@@ -129,13 +129,131 @@ TEST(AltitudeQuery, TakesOnlyWholeNumbersOfThe32BitRange) {
         EXPECT_EQ(IsWholeNumber(text), expected) << text;
 }
 
-TEST(AltitudeQuery, ReadsTheFirstBandsNoDataValue) {
-    EXPECT_EQ(FirstBandNoData("Band 1 Block=4x3 Type=Int32\r\n  NoData Value=-9999\r\nBand 2\r\n  NoData Value=5\r\n"),
-              -9999.0);
-    EXPECT_EQ(FirstBandNoData("  NoData Value=-3.4028234663852886e+38\r\n"), -3.4028234663852886e+38);
-    EXPECT_TRUE(std::isnan(FirstBandNoData("  NoData Value=nan\r\n").value()));
-    EXPECT_FALSE(FirstBandNoData("Band 1 Block=4x3 Type=Int32, ColorInterp=Gray\r\n").has_value());
-    EXPECT_FALSE(FirstBandNoData("").has_value());
+TEST(AltitudeQuery, ReadsTheFirstBandAsGdalinfoDescribesIt) {
+    const BandInfo band = ReadBandInfo(
+        "Size is 4, 4\r\nBand 1 Block=4x4 Type=Int16, ColorInterp=Gray\r\n  NoData Value=-9999\r\n"
+        "  Offset: 100,   Scale:0.1\r\nBand 2 Block=4x4 Type=Float32, ColorInterp=Undefined\r\n"
+        "  NoData Value=5\r\n  Offset: 7,   Scale:3\r\n");
+    EXPECT_EQ(band.bands, 2);
+    EXPECT_EQ(band.dataType, "Int16");
+    EXPECT_EQ(band.noData, "-9999");
+    EXPECT_EQ(band.offset, "100");
+    EXPECT_EQ(band.scale, "0.1");
+    // Without those lines: no NoData, scale 1, offset 0.
+    const BandInfo plain = ReadBandInfo("Band 1 Block=4x3 Type=Float32, ColorInterp=Gray\n");
+    EXPECT_EQ(plain.bands, 1);
+    EXPECT_FALSE(plain.noData.has_value());
+    EXPECT_EQ(plain.scale, "1");
+    EXPECT_EQ(plain.offset, "0");
+    EXPECT_EQ(ReadBandInfo("").bands, 0);
+}
+
+// The tool prints 15 significant digits; gdalinfo prints a Float32 NoData value in 9 and a
+// Float64 one in 17. Only the band's own NoData value is NoData, in every spelling.
+TEST(AltitudeQuery, TakesExactlyTheBandsNoDataValueForNoData) {
+    const auto band = [](const char* type, const char* noData) {
+        BandInfo info;
+        info.bands = 1;
+        info.dataType = type;
+        info.noData = noData;
+        return info;
+    };
+    struct Case {
+        BandInfo band;
+        const char* value;
+        bool noData;
+    };
+    const Case cases[] = {
+        {band("Int16", "-9999"), "-9999", true},
+        {band("Int16", "-9999"), "-9998", false},
+        {band("Int16", "-9999"), "-10000", false},
+        {band("Float64", "-9999"), "-9999", true},
+        {band("Float32", "-3.4028235e+38"), "-3.40282346638529e+38", true},
+        {band("Float32", "-3.4028234663852886e+38"), "-3.40282346638529e+38", true},
+        // the next Float32 value above the lowest is data
+        {band("Float32", "-3.4028235e+38"), "-3.40282326356119e+38", false},
+        {band("Float64", "-1.7976931348623157e+308"), "-1.79769313486232e+308", true},
+        {band("Float64", "-1.7976931348623157e+308"), "-1.79769313486231e+308", false},
+        {band("Float32", "nan"), "nan", true},
+        {band("Float32", "nan"), "-nan", true},
+        {band("Float32", "nan"), "-nan(ind)", true},
+        {band("Float32", "nan"), "412", false},
+        {band("Float32", "-9999"), "nan", false},
+        {band("Float32", "-inf"), "-inf", true},
+        {band("Float32", "-inf"), "inf", false},
+        {band("Int16", "keine Zahl"), "0", false},
+        {band("Int16", "keine Zahl"), "keine Zahl", false},
+        {band("Int16", ""), "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsNoDataValue(c.value, c.band), c.noData) << c.band.dataType << " " << *c.band.noData << " " << c.value;
+    EXPECT_FALSE(IsNoDataValue("-9999", BandInfo{})) << "without a NoData value nothing is NoData";
+}
+
+TEST(AltitudeQuery, ComputesScaledValuesExactly) {
+    const auto scaled = [](const char* raw, const char* scale, const char* offset) -> std::string {
+        const auto value = Scaled(*ParseDecimal(raw), *ParseDecimal(scale), *ParseDecimal(offset));
+        return value ? DecimalText(*value) + (IsWhole(*value) ? " whole" : "") : "none";
+    };
+    EXPECT_EQ(scaled("77000", "0.01", "0"), "770 whole");
+    EXPECT_EQ(scaled("77050", "0.01", "0"), "770.5");
+    EXPECT_EQ(scaled("-1", "0.01", "0"), "-0.01");
+    EXPECT_EQ(scaled("6700", "0.1", "100"), "770 whole");
+    EXPECT_EQ(scaled("-1030", "0.1", "100"), "-3 whole");
+    EXPECT_EQ(scaled("-1000", "0.1", "100"), "0 whole");
+    EXPECT_EQ(scaled("3", "0.3048", "0"), "0.9144");
+    EXPECT_EQ(scaled("770.385009765625", "1", "0"), "770.385009765625");
+    EXPECT_EQ(scaled("1e3", "1E-2", "+5"), "15 whole");
+    EXPECT_EQ(scaled("999999999999999999", "999999999999999999", "0"), "none");
+    EXPECT_EQ(scaled("1", "1e+300", "1e-300"), "none");
+    for (const char* text : {"", "-", ".", "1e", "1e+", "nan", "inf", "1,5", "12a", "1e401", "1234567890123456789"})
+        EXPECT_FALSE(ParseDecimal(text).has_value()) << text;
+    EXPECT_EQ(DecimalText(*ParseDecimal("-0.0500")), "-0.05");
+    EXPECT_EQ(DecimalText(*ParseDecimal("00120.0")), "120");
+}
+
+// The command's judgement of the tool's answer; gdalinfo is asked only for one number.
+TEST(AltitudeQuery, JudgesTheToolsAnswerByTheCommandsRules) {
+    const std::string int16 = "Band 1 Block=4x4 Type=Int16, ColorInterp=Gray\n  NoData Value=-9999\n";
+    const std::string centimetres = "Band 1 Block=4x4 Type=Int32, ColorInterp=Gray\n  Offset: 0,   Scale:0.01\n";
+    const std::string scaleZero = "Band 1 Block=4x4 Type=Int32, ColorInterp=Gray\n  Offset: 0,   Scale:0\n";
+    const std::string lowest = "Band 1 Block=4x4 Type=Float32, ColorInterp=Gray\n  NoData Value=-3.4028235e+38\n";
+    struct Case {
+        const char* output;
+        std::string band;
+        AltitudeOutcome outcome;
+        const char* meant;
+        bool asksBand;
+    };
+    using O = AltitudeOutcome;
+    const Case cases[] = {
+        {"  412\r\n", int16, O::Whole, "412", true},
+        {"-9999\r\n", int16, O::NoData, "", true},
+        {"2147483647\r\n", "Band 1 Block=1x1 Type=Int32\n", O::Whole, "2147483647", true},
+        {"2147483648\r\n", "Band 1 Block=1x1 Type=UInt32\n", O::ErrorText, "2147483648", true},
+        {"412.5\r\n", int16, O::Decimal, "412.5", true},
+        {"77000\r\n", centimetres, O::Whole, "770", true},
+        {"77001\r\n", centimetres, O::Decimal, "770.01", true},
+        {"77000\r\n", scaleZero, O::BadScale, "", true},
+        {"77000\r\n", "Band 1 Block=4x4 Type=Int32\n  Offset: 0,   Scale:nan\n", O::BadScale, "", true},
+        {"-3.40282346638529e+38\r\n", lowest, O::NoData, "", true},
+        {"nan\r\n", lowest, O::ErrorText, "", true},
+        {"412\r\n412\r\n", int16, O::SeveralValues, "", false},
+        {"ERROR 1: PROJ: proj_create_from_database: Cannot find proj.db\r\n", int16, O::ErrorText, "", false},
+        {"412Warning 1: PROJ: Cannot find proj.db\r\n", int16, O::ErrorText, "", false},
+        {"", int16, O::NoOutput, "", false},
+        {" \r\n", int16, O::NoOutput, "", false},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const AltitudeAnswer answer = JudgeAltitude("cmd", c.output, [&] {
+            asked = true;
+            return c.band;
+        });
+        EXPECT_EQ(static_cast<int>(answer.outcome), static_cast<int>(c.outcome)) << c.output;
+        EXPECT_EQ(answer.meant, c.meant) << c.output;
+        EXPECT_EQ(asked, c.asksBand) << c.output;
+    }
 }
 
 // The layer name in double quotes for OGR's SQL, each quote written twice inside the quoted

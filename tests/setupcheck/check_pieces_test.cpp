@@ -252,3 +252,65 @@ TEST(HostFolderChoice, GivenThenInstallerThenAboveTheAddinFolder) {
 
 }  // namespace
 }  // namespace tamsel::setupcheck
+
+namespace tamsel::setupcheck {
+namespace {
+
+TEST(ToolOutput, PointsInsideARasterComeFromItsCornersInDegrees) {
+    // A projected raster: the corners in degrees as gdalinfo writes them, west and south negative.
+    const std::string projected =
+        "Corner Coordinates:\n"
+        "Upper Left  (  332791.545, 5474467.085) (  6d41'43.21\"W, 49d23'59.67\"S)\n"
+        "Lower Left  (  332791.545, 5465467.085) (  6d41'56.81\"W, 49d19' 8.46\"S)\n"
+        "Upper Right (  341791.545, 5474467.085) (  6d49' 9.43\"W, 49d24' 8.32\"S)\n"
+        "Lower Right (  341791.545, 5465467.085) (  6d49'22.31\"W, 49d19'17.10\"S)\n"
+        "Center      (  337291.545, 5469967.085) (  6d45'32.94\"W, 49d21'38.45\"S)\n";
+    const std::vector<LonLat> points = PointsInsideRaster(projected);
+    ASSERT_EQ(points.size(), 9u);
+    EXPECT_NEAR(points[0].lon, -(6 + 45.0 / 60 + 32.94 / 3600), 0.0005);
+    EXPECT_NEAR(points[0].lat, -(49 + 21.0 / 60 + 38.45 / 3600), 0.0005);
+    for (const LonLat& point : points) {
+        EXPECT_LT(point.lon, -6.69);
+        EXPECT_GT(point.lon, -6.83);
+        EXPECT_LT(point.lat, -49.31);
+        EXPECT_GT(point.lat, -49.41);
+    }
+    // Without a coordinate system the corners as written; without corners no point.
+    const std::vector<LonLat> plain = PointsInsideRaster(
+        "Upper Left  (   6.7000000,  49.4000000) \nLower Left  (   6.7000000,  49.2000000) \n"
+        "Upper Right (   6.9000000,  49.4000000) \nLower Right (   6.9000000,  49.2000000) \n");
+    ASSERT_EQ(plain.size(), 9u);
+    EXPECT_DOUBLE_EQ(plain[0].lon, 6.8);
+    EXPECT_DOUBLE_EQ(plain[0].lat, 49.3);
+    EXPECT_TRUE(PointsInsideRaster("Driver: GTiff/GeoTIFF\nSize is 4, 4\n").empty());
+}
+
+TEST(ToolOutput, APointInsideTheFirstPolygonAvoidsItsHolesAndEdges) {
+    const auto inside = [](const std::string& geometry) {
+        return PointInFirstPolygon("Layer name: a\nOGRFeature(a):0\n  item_name (String) = POLYGON ((0 0,1 1))\n  " +
+                                   geometry + "\n\n");
+    };
+    const auto square = inside("POLYGON ((9.94 50.5,9.94 50.56,10.02 50.56,10.02 50.5,9.94 50.5))");
+    ASSERT_TRUE(square);
+    EXPECT_NEAR(square->lon, 9.98, 1e-9);
+    EXPECT_NEAR(square->lat, 50.53, 1e-9);
+    // A hole in the middle: the point lies in the ring around it, not in the hole.
+    const auto ring = inside("MULTIPOLYGON (((6.7 49.2,6.7 49.4,6.8 49.4,6.8 49.2,6.7 49.2),"
+                             "(6.72 49.25,6.78 49.25,6.78 49.35,6.72 49.35,6.72 49.25)),"
+                             "((6.85 49.2,6.85 49.4,6.9 49.4,6.9 49.2,6.85 49.2)))");
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->lon > 6.7 && ring->lon < 6.8) << ring->lon;
+    EXPECT_FALSE(ring->lon > 6.72 && ring->lon < 6.78 && ring->lat > 49.25 && ring->lat < 49.35)
+        << ring->lon << " " << ring->lat;
+    // An L shape: not its bounding box's centre, which lies outside.
+    const auto ell = inside("POLYGON ((0 0,0 10,1 10,1 1,10 1,10 0,0 0))");
+    ASSERT_TRUE(ell);
+    EXPECT_TRUE((ell->lon > 0 && ell->lon < 1 && ell->lat > 0 && ell->lat < 10) ||
+                (ell->lat > 0 && ell->lat < 1 && ell->lon > 0 && ell->lon < 10))
+        << ell->lon << " " << ell->lat;
+    EXPECT_FALSE(inside("POINT (6.8 49.3)"));
+    EXPECT_FALSE(PointInFirstPolygon("Layer name: a\nOGRFeature(a):0\n  aa_key (String) = x\n"));
+}
+
+}  // namespace
+}  // namespace tamsel::setupcheck

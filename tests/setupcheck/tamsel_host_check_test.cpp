@@ -137,7 +137,12 @@ TEST_F(TamselHostCheck, HealthyDemoHomeIsAllWell) {
     EXPECT_TRUE(HasLine(run, Line(Msg::SettingsEncodingAnsi, {home.string() + "/ADDINS\\Tamsel.ini"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ModuleRegistered, {(kBin / "Tamsel.ocx").string(), "2.0.1.7"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllOk, {(kBin / "libGeoDLL32.so").string(), "6117/214"}))) << run.output;
-    EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath1", "C:\\GIS\\kreise.shp", "kreise", "3"})))
+    // The area and altitude commands' own queries, at a point inside the first area and the raster.
+    EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath1", "C:\\GIS\\kreise.shp", "kreise", "3",
+                                                     "50.55", "10.02", "TAMSEL0000000006"})))
+        << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::ElevationOk,
+                                  {"C:\\GIS\\dem.tif", "GTiff", "14", "120", "51.2", "9.75", "338", "338"})))
         << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ReportFolderWritable, {"C:\\Daten\\Output\\AufnahmeProtokolle"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::DatabaseOk))) << run.output;

@@ -264,8 +264,12 @@ TEST_F(TamselCheckProgram, HealthyInstallationIsAllWell) {
     EXPECT_TRUE(HasLine(run, Line(Msg::AddinModuleOk, {Narrow((kAddinFolder / "Tamsel.ocx").wstring()), "2.0.1.7"})))
         << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllOk, {Folder(kHostFolder) + "GeoDLL32.DLL", "6117/214"}))) << run.output;
-    EXPECT_TRUE(HasLine(run, Line(Msg::ElevationOk, {"C:\\GIS\\dem.tif", "GTiff", "14", "120"}))) << run.output;
-    EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath0", "C:\\GIS\\gemeinden.shp", "gemeinden", "5"})))
+    // The commands' own queries through the GDAL stand-ins, at a point inside the raster and the first area.
+    EXPECT_TRUE(HasLine(run, Line(Msg::ElevationOk,
+                                  {"C:\\GIS\\dem.tif", "GTiff", "14", "120", "51.2", "9.75", "338", "338"})))
+        << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath0", "C:\\GIS\\gemeinden.shp", "gemeinden", "5",
+                                                     "50.53", "9.98", "TAMSEL0000000001"})))
         << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::DatabaseOk))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ReportFunctionsPresent, {"7"}))) << run.output;
