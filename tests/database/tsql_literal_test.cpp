@@ -12,6 +12,7 @@
 #include "grid/grid_statements.h"
 #include "report/report_batch.h"
 #include "report/report_file_name.h"
+#include "setupcheck/host_function_sql.h"
 #include "tests/support/awkward_values.h"
 #include "tests/support/tsql_literal_decoder.h"
 
@@ -141,6 +142,7 @@ TEST(TsqlStatements, EveryValueIsAMarker) {
         {"report header: grid", {header[0], headerSqlite[0]}, 1},
         {"report header: date", {header[1], headerSqlite[1]}, 1},
         {"report header: recorder", {header[2], headerSqlite[2]}, 1},
+        {"setup check: a host function", setupcheck::kCountHostFunction, 1},
     };
     for (const Case& c : cases) {
         for (const std::string_view text : {c.statement.tsql, c.statement.sqlite}) {

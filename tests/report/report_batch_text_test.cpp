@@ -105,7 +105,7 @@ TEST(ReportBatchText, TSqlCallsTheHostFunctionsAndKeepsTheLineColumnInCodePage12
 // and the report part.
 TEST(ReportBatchText, TheHostFunctionListNamesExactlyTheFunctionsTheReportCalls) {
     std::string texts = ReportBatch(db::Dialect::TSql, 0) + ReportBatch(db::Dialect::TSql, 1);
-    for (const std::string& query : ReportHeaderQueries(db::Dialect::TSql, "TAMSEL0000000001"))
+    for (const std::string& query : ReportHeaderQueries(db::Dialect::TSql))
         texts += query;
     std::set<std::string> called;
     const std::regex call(R"(dbo\.(\w+)\s*\()");

@@ -109,13 +109,11 @@ TEST(SettingsEncodingOfTamselIni, WhatWindowsReadsInEachEncoding) {
               "\xC3\xAF\xC2\xBB\xC2\xBF[Elevation]");
 }
 
-// The SQL Server text cannot run here: its exact words, and a name cannot leave its quotes.
+// The SQL Server text cannot run here: its exact words, with the name bound, never in the text.
 TEST(HostFunctionQuery, TSqlAsksForAScalarFunctionOfSchemaDbo) {
-    EXPECT_EQ(sql::Format(kCountHostFunction.tsql, {"ufn_RtfToPlaintext"}),
-              "select count(*) from sys.objects where object_id = OBJECT_ID('dbo.ufn_RtfToPlaintext') "
-              "and type in ('FN', 'FS')");
-    EXPECT_EQ(sql::Format(kCountHostFunction.sqlite, {"a'b"}),
-              "SELECT count(*) FROM pragma_function_list WHERE name = lower('a''b')");
+    EXPECT_EQ(kCountHostFunction.tsql,
+              "select count(*) from sys.objects where object_id = OBJECT_ID(N'dbo.' + ?) and type in ('FN', 'FS')");
+    EXPECT_EQ(kCountHostFunction.sqlite, "SELECT count(*) FROM pragma_function_list WHERE name = lower(?)");
 }
 
 TEST(HostPaths, ParentFoldersStopAtTheRoot) {
