@@ -79,6 +79,8 @@ enum class Msg {
     GeoDllIncomplete,
     GeoDllWrongCode,
     GeoDllBesideCheck,
+    GeoDllGridMissing,
+    GeoDllGridDamaged,
     // The report folder
     ReportFolderWritable,
     ReportFolderCreatable,
