@@ -94,6 +94,8 @@ void CheckTable(CoordTrans3Function coordtrans3, const char* tablePath, int& cas
         double x = -1000.0;
         double y = -1000.0;
         const int result = coordtrans3(lon, lat, sourceSystem, sourceDatum, 0, &x, &y, targetSystem, targetDatum, 0, 0);
+        if (result == 1 && std::fabs(expectedLat) < 89.0)
+            figures.largestMetres = std::max(figures.largestMetres, Metres(x, y, expectedLon, expectedLat));
         if (result != 1 || std::fabs(x - expectedLon) > tolerance || std::fabs(y - expectedLat) > tolerance) {
             char text[320];
             std::snprintf(text, sizeof text, "%s -> %d %.12f %.12f (off by %.3g, %.3g; tolerance %g)", line.c_str(),
@@ -101,8 +103,6 @@ void CheckTable(CoordTrans3Function coordtrans3, const char* tablePath, int& cas
             Fail(text);
             continue;
         }
-        if (std::fabs(expectedLat) < 89.0)
-            figures.largestMetres = std::max(figures.largestMetres, Metres(x, y, expectedLon, expectedLat));
         // The grid command's direction: the codes the two libraries' positions give.
         if (sourceSystem == 6 && targetSystem == 1) {
             ++figures.codeCases;

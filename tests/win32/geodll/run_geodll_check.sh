@@ -99,7 +99,7 @@ if [ $# -ge 6 ]; then
 fi
 
 # Drive Z: is the Unix root.
-windows_path() { echo "Z:$(cd "$(dirname "$1")" && pwd | tr / '\\')\\$(basename "$1")"; }
+windows_path() { printf 'Z:%s\\%s\n' "$(cd "$(dirname "$1")" && pwd | tr / '\\')" "$(basename "$1")"; }
 
 # With the grid: the check program beside the build's library and its grid file.
 table "$workdir/geodll_expected.txt"
