@@ -36,6 +36,13 @@ void ExpectAsBeforeButTheSettings(const Snapshot& before, Snapshot after) {
     EXPECT_EQ(Differences(before, after), "");
 }
 
+// Whether the grid file beside the host program holds bytes (a file that is not ours, kept).
+::testing::AssertionResult GridFileHolds(const std::string& bytes) {
+    if (ReadFileBytes(kHostFolder + L"BETA2007.gsb") == bytes)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "BETA2007.gsb is not the file that lay there";
+}
+
 class Installation : public InstallerTest {};
 
 TEST_F(Installation, PutsEverythingInPlaceAndTakesItAllAway) {
@@ -86,7 +93,7 @@ TEST_F(Installation, LeavesAGeodeticLibraryOfAnotherVendorAlone) {
 
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), vendorsGrid);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
     EXPECT_FALSE(FileExists(kAddinFolder + L"GeoDLL32.DLL"));
     EXPECT_FALSE(FileExists(kAddinFolder + L"BETA2007.gsb"));
     ExpectSameFile(kAddinFolder + L"Tamsel.ocx", PayloadFile(L"Tamsel.ocx"));
@@ -94,10 +101,10 @@ TEST_F(Installation, LeavesAGeodeticLibraryOfAnotherVendorAlone) {
     // Repaired and removed, both are still the vendor's.
     ASSERT_EQ(Repair(InstalledTamselProducts().at(0), LogFile("repair")), 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), vendorsGrid);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
     ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), vendorsGrid);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
     ExpectAsBeforeButTheSettings(before, MachineSnapshot());
 }
 
@@ -111,11 +118,11 @@ TEST_F(Installation, LeavesAGridFileOfAnotherOriginAlone) {
 
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
     ExpectSameFile(kHostFolder + L"GeoDLL32.DLL", PayloadFile(L"GeoDLL32.DLL"));
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), othersGrid);
+    EXPECT_TRUE(GridFileHolds(othersGrid));
     ASSERT_EQ(Repair(InstalledTamselProducts().at(0), LogFile("repair")), 0u);
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), othersGrid);
+    EXPECT_TRUE(GridFileHolds(othersGrid));
     ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
-    EXPECT_EQ(ReadFileBytes(kHostFolder + L"BETA2007.gsb"), othersGrid);
+    EXPECT_TRUE(GridFileHolds(othersGrid));
     EXPECT_FALSE(FileExists(kHostFolder + L"GeoDLL32.DLL"));
     ExpectAsBeforeButTheSettings(before, MachineSnapshot());
 }
