@@ -168,6 +168,85 @@ TEST(Ntv2Grid, RefusesWhatIsNoGrid) {
     EXPECT_NO_THROW(Ntv2Grid::Parse(good));
 }
 
+// A grid file of our own making: sub-grids of constant shifts (seconds; longitude west).
+struct SubGridSpec {
+    const char* name;
+    const char* parent;
+    double south, north, east, west, step;  // seconds, longitudes positive west
+    float latShift, lonShift;
+};
+
+std::vector<unsigned char> MakeGrid(const std::vector<SubGridSpec>& subGrids) {
+    std::vector<unsigned char> bytes;
+    const auto record = [&](const char* name, const void* value, std::size_t size) {
+        char text[8];
+        std::memset(text, ' ', 8);
+        std::memcpy(text, name, std::strlen(name));
+        bytes.insert(bytes.end(), text, text + 8);
+        unsigned char field[8] = {};
+        std::memcpy(field, value, size);
+        bytes.insert(bytes.end(), field, field + 8);
+    };
+    const auto integer = [&](const char* name, std::int32_t value) { record(name, &value, 4); };
+    const auto real = [&](const char* name, double value) { record(name, &value, 8); };
+    const auto text = [&](const char* name, const char* value) { record(name, value, std::strlen(value)); };
+    integer("NUM_OREC", 11);
+    integer("NUM_SREC", 11);
+    integer("NUM_FILE", static_cast<std::int32_t>(subGrids.size()));
+    text("GS_TYPE", "SECONDS ");
+    for (const char* name : {"VERSION", "SYSTEM_F", "SYSTEM_T", "MAJOR_F", "MINOR_F", "MAJOR_T", "MINOR_T"})
+        text(name, "");
+    for (const SubGridSpec& g : subGrids) {
+        const int columns = static_cast<int>(std::lround((g.west - g.east) / g.step)) + 1;
+        const int rows = static_cast<int>(std::lround((g.north - g.south) / g.step)) + 1;
+        text("SUB_NAME", g.name);
+        text("PARENT", g.parent);
+        text("CREATED", "");
+        text("UPDATED", "");
+        real("S_LAT", g.south);
+        real("N_LAT", g.north);
+        real("E_LONG", g.east);
+        real("W_LONG", g.west);
+        real("LAT_INC", g.step);
+        real("LONG_INC", g.step);
+        integer("GS_COUNT", columns * rows);
+        for (int node = 0; node < columns * rows; ++node) {
+            const float values[4] = {g.latShift, g.lonShift, 0.0f, 0.0f};
+            const auto* raw = reinterpret_cast<const unsigned char*>(values);
+            bytes.insert(bytes.end(), raw, raw + sizeof values);
+        }
+    }
+    return bytes;
+}
+
+// The finest sub-grid that holds a point gives its shift; its parent the shift around it.
+TEST(Ntv2Grid, TakesTheFinestSubGridThatHoldsThePoint) {
+    // 10 to 11 degrees east, 50 to 51 north; its child 10.5 to 11 east, 50.5 to 51 north.
+    const Ntv2Grid grid = Ntv2Grid::Parse(MakeGrid({
+        {"ROOT", "NONE", 180000, 183600, -39600, -36000, 600, 1.0f, -2.0f},
+        {"CHILD", "ROOT", 181800, 183600, -39600, -37800, 300, 3.0f, -4.0f},
+    }));
+    EXPECT_EQ(grid.SubGridCount(), 2u);
+    struct Case {
+        double lon, lat;
+        double latSeconds, lonSeconds;  // east positive
+    };
+    const Case cases[] = {{10.2, 50.2, 1.0, 2.0}, {10.7, 50.7, 3.0, 4.0}, {10.4, 50.7, 1.0, 2.0}, {10.7, 50.4, 1.0, 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lon) + " " + std::to_string(c.lat));
+        const auto moved = grid.Forward({c.lon * kDegree, c.lat * kDegree});
+        ASSERT_TRUE(moved);
+        EXPECT_NEAR((moved->phi / kDegree - c.lat) * 3600.0, c.latSeconds, 1e-6);
+        EXPECT_NEAR((moved->lam / kDegree - c.lon) * 3600.0, c.lonSeconds, 1e-6);
+        // The inverse lands where the forward shift started.
+        const auto back = grid.Inverse(*moved);
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(back->lam / kDegree, c.lon, 1e-11);
+        EXPECT_NEAR(back->phi / kDegree, c.lat, 1e-11);
+    }
+    EXPECT_FALSE(grid.Forward({11.2 * kDegree, 50.5 * kDegree}));
+}
+
 TEST(Ntv2Grid, ReadRefusesMissingAndUnreadableFiles) {
     const test::TempDir dir;
     EXPECT_THROW(Ntv2Grid::Read(dir.path() / "BETA2007.gsb"), Ntv2Error);

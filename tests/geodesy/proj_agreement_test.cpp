@@ -8,10 +8,15 @@
 #include "grid/geodll32.h"
 #include "grid/grid_transform.h"
 #include "platform/ports/library.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -134,6 +139,41 @@ TEST_F(ProjAgreement, SamePositionsAndCodes) {
         RecordProperty(direction.s == 6 ? "wgs84_to_dhdn" : "dhdn_to_wgs84", figures.str());
         std::cout << figures.str() << "\n";
     }
+}
+
+struct PipeCloser {
+    void operator()(FILE* pipe) const { ::pclose(pipe); }
+};
+
+// Without the grid file PROJ takes the Helmert sets, the eastern one in the former East
+// Germany: so does the portable transformation given no grid. PROJ without the grid is cs2cs
+// with a data folder that holds proj.db alone.
+TEST(ProjWithoutGrid, SameAsThePortableTransformationWithoutGrid) {
+    const test::TempDir dir;
+    std::filesystem::create_symlink("/usr/share/proj/proj.db", dir.path() / "proj.db");
+    const std::vector<LonLat> points = Net(4.0, 46.0, 17.0, 56.0, 0.25);
+    std::ostringstream input;
+    input.precision(17);
+    for (const LonLat& point : points)
+        input << point.lat << ' ' << point.lon << '\n';
+    test::WriteFile(dir.path() / "points.txt", input.str());
+    const std::string command = "PROJ_DATA='" + dir.path().string() + "' PROJ_LIB='" + dir.path().string() +
+                                "' cs2cs -f %.17g EPSG:4326 EPSG:4314 < '" + (dir.path() / "points.txt").string() + "'";
+    std::unique_ptr<FILE, PipeCloser> pipe(::popen(command.c_str(), "r"));
+    ASSERT_TRUE(pipe);
+    double largest = 0.0;
+    std::size_t compared = 0;
+    for (const LonLat& point : points) {
+        double lat = 0.0, lon = 0.0, height = 0.0;
+        ASSERT_EQ(std::fscanf(pipe.get(), "%lf %lf %lf", &lat, &lon, &height), 3);
+        const std::optional<LonLat> ours = TransformAsProj(point, GeographicSystem::Wgs84, GeographicSystem::Dhdn, nullptr);
+        ASSERT_TRUE(ours);
+        largest = std::max(largest, Metres({lon, lat}, *ours));
+        EXPECT_LT(Metres({lon, lat}, *ours), 1e-6) << point.lon << " " << point.lat;
+        ++compared;
+    }
+    EXPECT_EQ(compared, points.size());
+    std::cout << compared << " points without the grid, largest difference " << largest << " m\n";
 }
 
 }  // namespace
