@@ -215,6 +215,8 @@ FormProperties LoadFormRecord(std::span<const std::uint8_t> bytes, const FormPro
     } catch (const PropertyValueError& error) {
         throw FormRecordError(Kind::Corrupt, error.what());
     }
+    if (version < 2)
+        loaded.Visible = true;
     if (used != nullptr)
         *used = r.Position();
     return loaded;

@@ -15,7 +15,9 @@
 namespace tamsel::control {
 
 // The record's version; a record of a later version is refused, never half read.
-inline constexpr std::uint16_t kFormRecordVersion = 1;
+// 2: Visible false keeps the window hidden. Records of version 1 come from builds whose window
+// showed once in place whatever their Visible said (false by default): they load as shown.
+inline constexpr std::uint16_t kFormRecordVersion = 2;
 
 class FormRecordError : public std::runtime_error {
 public:

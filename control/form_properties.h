@@ -29,6 +29,7 @@ struct FormFont {
     bool strikethrough = false;
     SHORT charset = 1;  // DEFAULT_CHARSET
 
+    bool operator==(const FormFont&) const = default;
     bool Bold() const { return weight >= 600; }
     void SetBold(bool bold) { weight = bold ? kBold : kNormal; }
     // The height in pixels as the toolkit keeps it: negative, the character height at ppi.
@@ -40,7 +41,7 @@ struct FormFont {
 };
 
 struct FormProperties {
-    bool Visible = false;
+    bool Visible = true;  // the window shows once in place
     bool AutoScroll = false;
     bool AutoSize = false;
     LONG AxBorderStyle = afbRaised;

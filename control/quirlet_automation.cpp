@@ -64,7 +64,7 @@ void CopyFont(IFontDisp* source, FormFont& target) {
 
 }  // namespace
 
-HRESULT TQuirlet_V2::get_Visible(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(properties_.Visible); }); }
+HRESULT TQuirlet_V2::get_Visible(VARIANT_BOOL* Value) { return Read(Value, [&] { return AsVariantBool(Showing()); }); }
 HRESULT TQuirlet_V2::put_Visible(VARIANT_BOOL Value) {
     return Write([&] {
         properties_.Visible = Value != VARIANT_FALSE;

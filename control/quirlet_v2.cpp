@@ -213,6 +213,8 @@ HRESULT TQuirlet_V2::AttachToForm(IHostForm* hostForm) {
         if (hostForm == nullptr)
             throw com::ComError(E_POINTER, "No host form");
         com::ComPtr<IUnknown> control;
+        // IHostForm's identity is the host's own and not known here, so the form cannot
+        // vouch for error information: the messages are ours.
         const auto name = com::UniqueBstr::FromUtf8("pnlButtons");
         com::ThrowIfFailed(hostForm->FindControl(name.get(), control.put()), "Control pnlButtons not found");
         if (!control)
@@ -308,6 +310,14 @@ void TQuirlet_V2::ShowFormChanges() {
 void TQuirlet_V2::ShowVisibility() {
 #ifdef _WIN32
     ole_.VisibilityChanged(properties_.Visible);
+#endif
+}
+
+bool TQuirlet_V2::Showing() const {
+#ifdef _WIN32
+    return ole_.Showing(properties_.Visible);
+#else
+    return properties_.Visible;
 #endif
 }
 

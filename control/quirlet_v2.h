@@ -183,6 +183,9 @@ private:
     void ShowFormChanges();
     // Visible was put: the window appears or goes.
     void ShowVisibility();
+    // Whether the form shows: in place, what its window shows (a container may hide it);
+    // else the form's Visible.
+    bool Showing() const;
 
     // The outgoing events: the sink's method called through IDispatch, its result ignored.
     void ConnectFormEvents();

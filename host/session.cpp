@@ -24,7 +24,7 @@ HostSession::HostSession(const HostOptions& options, std::ostream& out)
     control_ = module_.CreateObject(CLSID_Quirlet_V2);
     com::ThrowIfFailed(control_.As(IID_IHostFormAddin, formAddin_), "The control is no form add-in");
     com::ThrowIfFailed(control_.As(IID_IHostAddin, addin_), "The control is no add-in");
-    com::ThrowIfFailed(formAddin_->AttachToForm(&form_), "AttachToForm failed");
+    com::ThrowIfFailed(formAddin_->AttachToForm(&form_), formAddin_.get(), IID_IHostFormAddin, "AttachToForm failed");
     // The window of the control the host holds, found by the control's identity.
     window_ = posix::FindControlWindow(control_.get());
     if (window_ == nullptr)
@@ -38,7 +38,8 @@ std::string HostSession::LastOpened() const { return host_->LastOpened(); }
 void HostSession::Select(const std::string& table, const std::string& key) {
     const auto t = com::UniqueBstr::FromUtf8(table);
     const auto k = com::UniqueBstr::FromUtf8(key);
-    com::ThrowIfFailed(formAddin_->SelectionChanged(t.get(), k.get()), "SelectionChanged failed");
+    com::ThrowIfFailed(formAddin_->SelectionChanged(t.get(), k.get()), formAddin_.get(), IID_IHostFormAddin,
+                       "SelectionChanged failed");
     out_ << "selected " << table << " " << key << '\n';
 }
 
@@ -53,16 +54,16 @@ void HostSession::State() {
 
 void HostSession::Describe() {
     com::UniqueBstr text;
-    com::ThrowIfFailed(addin_->GetAddinName(text.put()), "GetAddinName failed");
+    com::ThrowIfFailed(addin_->GetAddinName(text.put()), addin_.get(), IID_IHostAddin, "GetAddinName failed");
     out_ << "name: " << text.Utf8() << '\n';
-    com::ThrowIfFailed(addin_->GetAddinDescription(text.put()), "GetAddinDescription failed");
+    com::ThrowIfFailed(addin_->GetAddinDescription(text.put()), addin_.get(), IID_IHostAddin, "GetAddinDescription failed");
     std::string description = text.Utf8();
     for (std::size_t at = 0; (at = description.find("\r\n", at)) != std::string::npos;)
         description.replace(at, 2, "\\r\\n");
     out_ << "description: " << description << '\n';
-    com::ThrowIfFailed(addin_->GetAddinImageFileName(text.put()), "GetAddinImageFileName failed");
+    com::ThrowIfFailed(addin_->GetAddinImageFileName(text.put()), addin_.get(), IID_IHostAddin, "GetAddinImageFileName failed");
     out_ << "image: " << text.Utf8() << '\n';
-    com::ThrowIfFailed(formAddin_->GetFormName(text.put()), "GetFormName failed");
+    com::ThrowIfFailed(formAddin_->GetFormName(text.put()), formAddin_.get(), IID_IHostFormAddin, "GetFormName failed");
     out_ << "form: " << text.Utf8() << '\n';
     out_ << form_.Placement() << '\n';
 }

@@ -6,6 +6,7 @@
 
 #include "platform/com/com.h"
 
+#include <optional>
 #include <string>
 
 namespace tamsel::setupcheck {
@@ -37,6 +38,15 @@ std::string LoadedLibraryPath(void* library);
 
 // True when both paths name one existing file (links, short names and case taken into account).
 bool SameFile(const std::string& first, const std::string& second);
+
+// The whole file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// The copy of the file that Windows' file virtualization keeps for this user, made when an
+// older program without administrator rights saved the file below a protected folder
+// (%LOCALAPPDATA%\VirtualStore\ followed by the path without its drive), or "" when there is
+// none. Such a program reads the copy instead of the file from then on. POSIX: never one.
+std::string VirtualStoreCopy(const std::string& file);
 
 // A COM status as the system words it, with its number ("Class not registered (0x80040154)").
 std::string StatusText(HRESULT status);

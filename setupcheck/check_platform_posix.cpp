@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -51,6 +53,19 @@ bool SameFile(const std::string& first, const std::string& second) {
     return ::stat(posix::MapPath(first).c_str(), &a) == 0 && ::stat(posix::MapPath(second).c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::ifstream in(posix::MapPath(path), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return bytes.str();
+}
+
+std::string VirtualStoreCopy(const std::string& /*file*/) { return ""; }
 
 std::string StatusText(HRESULT status) {
     // The system's words for what class creation gives, as Windows words them.

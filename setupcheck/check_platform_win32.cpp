@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <shlobj.h>
+
 namespace tamsel::setupcheck {
 namespace {
 
@@ -176,6 +178,34 @@ bool SameFile(const std::string& first, const std::string& second) {
     BY_HANDLE_FILE_INFORMATION b{};
     return identity(first, a) && identity(second, b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    // Shared as the profile reader shares it: an editor may hold the file open.
+    const win32::UniqueHandle file(::CreateFileW(win32::Wide(path).c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD count = 0;
+    while (::ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr) && count > 0)
+        bytes.append(buffer, count);
+    return bytes;
+}
+
+std::string VirtualStoreCopy(const std::string& file) {
+    // Only a file on a drive has a copy there: "C:\Program Files (x86)\R6\ADDINS\Tamsel.ini"
+    // becomes "%LOCALAPPDATA%\VirtualStore\Program Files (x86)\R6\ADDINS\Tamsel.ini".
+    const std::wstring path = win32::Wide(file);
+    if (path.size() < 4 || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/'))
+        return "";
+    wchar_t local[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
+        return "";
+    const std::wstring copy = std::wstring(local) + L"\\VirtualStore\\" + path.substr(3);
+    return IsFile(copy) ? win32::Narrow(copy) : "";
 }
 
 std::string StatusText(HRESULT status) {

@@ -6,11 +6,14 @@
 #include "gis/altitude_sql.h"
 #include "platform/com/com_ptr.h"
 #include "platform/ports/text.h"
+#include "report/host_functions.h"
 #include "setupcheck/check_platform.h"
 #include "setupcheck/check_steps.h"
+#include "setupcheck/host_function_sql.h"
 #include "setupcheck/tool_output.h"
 
 #include <exception>
+#include <string_view>
 
 namespace tamsel::setupcheck {
 namespace {
@@ -49,18 +52,41 @@ long long CountOf(db::Connection& connection, const sql::Statement& statement, c
     return connection.QueryFirstRow(sql::Format(statement.For(connection.GetDialect()), {key})).at(0).AsInteger();
 }
 
-// The altitude command's own checks of its keys, read only.
+// The altitude command's own checks of its keys, read only. The command stops at the first
+// unknown key; the check names every key that is set and unknown, so one round of fixing does.
 void CheckMeasurementKeys(CheckContext& context, db::Connection& connection) {
     try {
-        // The command asks for the qualifier first.
-        if (CountOf(connection, gis::altitude_sql::kCountQualifier, context.qualifierKey) == 0)
+        const bool unitUnknown =
+            !context.unitKey.empty() && CountOf(connection, gis::altitude_sql::kCountUnit, context.unitKey) == 0;
+        const bool qualifierUnknown = !context.qualifierKey.empty() &&
+                                      CountOf(connection, gis::altitude_sql::kCountQualifier, context.qualifierKey) == 0;
+        if (unitUnknown && qualifierUnknown)
+            context.report.Add(Msg::MeasurementBothUnknown, {context.unitKey, context.qualifierKey});
+        else if (qualifierUnknown)
             context.report.Add(Msg::MeasurementQualifierUnknown, {context.qualifierKey});
-        else if (CountOf(connection, gis::altitude_sql::kCountUnit, context.unitKey) == 0)
+        else if (unitUnknown)
             context.report.Add(Msg::MeasurementUnitUnknown, {context.unitKey});
-        else
+        else if (!context.unitKey.empty() && !context.qualifierKey.empty())
             context.report.Add(Msg::MeasurementKeysInDatabase, {context.unitKey, context.qualifierKey});
+        // A key that is not set has its own line from the settings file.
     } catch (const std::exception& e) {
         context.report.Add(Msg::MeasurementKeysUnchecked, {e.what()});
+    }
+}
+
+void CheckReportFunctions(CheckContext& context, db::Connection& connection) {
+    try {
+        std::string missing;
+        for (const std::string_view name : report::kHostFunctions) {
+            if (CountOf(connection, kCountHostFunction, std::string(name)) == 0)
+                missing += (missing.empty() ? "dbo." : ", dbo.") + std::string(name);
+        }
+        if (missing.empty())
+            context.report.Add(Msg::ReportFunctionsPresent, {std::to_string(report::kHostFunctions.size())});
+        else
+            context.report.Add(Msg::ReportFunctionsMissing, {missing});
+    } catch (const std::exception& e) {
+        context.report.Add(Msg::ReportFunctionsUnchecked, {e.what()});
     }
 }
 
@@ -74,8 +100,9 @@ void CheckHostObjects(CheckContext& context) {
     try {
         env::HostConnection host = env::OpenHostConnection();
         context.report.Add(Msg::DatabaseOk);
-        if (!context.geotiffPath.empty() && !context.unitKey.empty() && !context.qualifierKey.empty())
+        if (!context.geotiffPath.empty() && (!context.unitKey.empty() || !context.qualifierKey.empty()))
             CheckMeasurementKeys(context, host.db());
+        CheckReportFunctions(context, host.db());
         // Closed here, the connection first, then the host object.
     } catch (const std::exception& e) {
         context.report.Add(Msg::DatabaseFailed, {e.what()});

@@ -1,6 +1,8 @@
 // The host program's folder and the settings file beside it, read as ReadAddinSetting reads it.
 #include "platform/ports/files.h"
+#include "setupcheck/check_platform.h"
 #include "setupcheck/check_steps.h"
+#include "setupcheck/settings_encoding.h"
 
 namespace tamsel::setupcheck {
 namespace {
@@ -36,6 +38,34 @@ Msg FoundMessage(HostFolderSource source) {
     return Msg::HostFolderFromAddinPath;
 }
 
+// What Windows makes of the file's bytes, whatever this platform's own reader does with them.
+void CheckSettingsEncoding(CheckContext& context) {
+    const std::optional<std::string> bytes = ReadFileBytes(context.settingsFile);
+    if (!bytes)
+        return;
+    const SettingsEncoding found = ExamineSettingsEncoding(*bytes);
+    const std::string& file = context.settingsFile;
+    switch (found.kind) {
+    case SettingsEncoding::Kind::Ansi:
+        context.report.Add(Msg::SettingsEncodingAnsi, {file});
+        return;
+    case SettingsEncoding::Kind::Utf16:
+        context.report.Add(Msg::SettingsEncodingUtf16, {file});
+        return;
+    case SettingsEncoding::Kind::Utf16Unreadable:
+        context.report.Add(Msg::SettingsEncodingUtf16Unreadable, {file});
+        return;
+    case SettingsEncoding::Kind::Utf8:
+        break;
+    }
+    if (found.byteOrderMark && !found.hiddenSection.empty())
+        context.report.Add(Msg::SettingsEncodingUtf8MarkHidesSection, {file, found.firstLineAsRead, found.hiddenSection});
+    if (!found.changedLine.empty())
+        context.report.Add(Msg::SettingsEncodingUtf8, {file, found.changedLine, found.changedLineAsRead});
+    else if (found.hiddenSection.empty())
+        context.report.Add(Msg::SettingsEncodingUtf8Mark, {file});
+}
+
 }  // namespace
 
 void CheckHostFolder(CheckContext& context) {
@@ -56,8 +86,15 @@ void CheckHostFolder(CheckContext& context) {
 void CheckSettingsFile(CheckContext& context) {
     if (context.settingsFile.empty())
         return;
-    context.report.Add(port::FileExists(context.settingsFile) ? Msg::SettingsFileFound : Msg::SettingsFileMissing,
-                       {context.settingsFile});
+    if (port::FileExists(context.settingsFile)) {
+        context.report.Add(Msg::SettingsFileFound, {context.settingsFile});
+        CheckSettingsEncoding(context);
+    } else {
+        context.report.Add(Msg::SettingsFileMissing, {context.settingsFile});
+    }
+    // Also where the file is missing: a user who made it without the rights made only the copy.
+    if (const std::string copy = VirtualStoreCopy(context.settingsFile); !copy.empty())
+        context.report.Add(Msg::SettingsVirtualStoreCopy, {context.settingsFile, copy});
 
     // The grid button compares with "QYX" exactly; everything else is QQQ.
     const std::string preferred = context.Setting("GridSystem", "Preferred", "");

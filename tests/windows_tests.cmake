@@ -22,7 +22,9 @@ tamsel_wine_suite(test_core
 
 # The Windows platform layer against the Windows API as Wine provides it.
 file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*_test.cpp)
-tamsel_wine_suite(test_win32 SOURCES ${win32_sources} LINK tamsel_comsupport tamsel_grid)
+# The error-information rule of the COM helpers is portable; here it meets Wine's COM runtime.
+tamsel_wine_suite(test_win32 SOURCES ${win32_sources} ${CMAKE_CURRENT_SOURCE_DIR}/platform/error_information_test.cpp
+  LINK tamsel_comsupport tamsel_grid)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/win32/CMakeLists.txt)
   add_subdirectory(win32)
 endif()

@@ -55,6 +55,9 @@ public:
     void FormChanged();
     // Visible was put: the in-place window appears or goes.
     void VisibilityChanged(bool visible);
+    // What Visible reads: in place, whether the window shows; else the form's Visible, which
+    // the window takes at activation.
+    bool Showing(bool formVisible) const;
     // Events are held back while the container has frozen them.
     bool EventsFrozen() const { return freezeCount_ > 0; }
     // Called as the control goes: leaves the site and destroys the window.

@@ -137,10 +137,12 @@ void OleControl::FormChanged() {
 }
 
 void OleControl::VisibilityChanged(bool visible) {
-    // Only a window in place can be shown; one the container hid stays hidden until shown.
+    // Only a window in place can be shown.
     if (inPlaceActive_)
         window_.Show(visible);
 }
+
+bool OleControl::Showing(bool formVisible) const { return inPlaceActive_ ? window_.Shown() : formVisible; }
 
 void OleControl::ViewChanged() {
     window_.Repaint();
@@ -296,7 +298,7 @@ HRESULT OleControl::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite,
             hr = E_UNEXPECTED;
         if (SUCCEEDED(hr)) {
             hr = Boundary([&] {
-                window_.Create(parentWindow, pos);
+                window_.Create(parentWindow, pos, control_.Properties().Visible);
                 window_.Place(pos, clip);
                 window_.Enable(control_.Properties().Enabled);
                 return S_OK;
@@ -316,7 +318,8 @@ HRESULT OleControl::ActivateInPlace(bool uiActivate, IOleClientSite* activeSite,
         if (!inPlaceActive_)
             return E_UNEXPECTED;  // the site deactivated the control meanwhile
     }
-    window_.Show(true);
+    // Activation shows the window as the form's Visible says, also after the container hid it.
+    window_.Show(control_.Properties().Visible);
     return uiActivate ? ActivateUi() : S_OK;
 }
 

@@ -73,19 +73,20 @@ bool IsInput(UINT message) {
 
 ToolbarWindow::~ToolbarWindow() { DestroyNow(); }
 
-void ToolbarWindow::Create(HWND parent, const RECT& pos) {
+void ToolbarWindow::Create(HWND parent, const RECT& pos, bool visible) {
     if (hwnd_ != nullptr) {
         if (destroyPending_) {
             destroyPending_ = false;
             SetParent(hwnd_, parent);
             Place(pos, pos);
-            Show(true);
+            Show(visible);
             return;
         }
         throw com::ComError(E_UNEXPECTED, "The toolbar's window exists");
     }
     RegisterWindowClass(&ToolbarWindow::Procedure);
-    hwnd_ = CreateWindowExW(0, kClassName, L"Quirlet_V2", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, pos.left, pos.top,
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+    hwnd_ = CreateWindowExW(0, kClassName, L"Quirlet_V2", style, pos.left, pos.top,
                             pos.right - pos.left, pos.bottom - pos.top, parent, nullptr, ThisModule(), this);
     if (hwnd_ == nullptr)
         throw com::ComError(HRESULT_FROM_WIN32(GetLastError()), "Cannot create the toolbar's window");
@@ -169,6 +170,11 @@ void ToolbarWindow::Place(const RECT& pos, const RECT& clip) {
 void ToolbarWindow::Show(bool show) {
     if (hwnd_ != nullptr)
         ShowWindow(hwnd_, show ? SW_SHOWNA : SW_HIDE);
+}
+
+bool ToolbarWindow::Shown() const {
+    const HWND window = Handle();
+    return window != nullptr && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void ToolbarWindow::Enable(bool enabled) {

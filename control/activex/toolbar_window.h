@@ -50,8 +50,8 @@ public:
     ToolbarWindow(const ToolbarWindow&) = delete;
     ToolbarWindow& operator=(const ToolbarWindow&) = delete;
 
-    // A visible child window of parent at pos; throws ComError when it cannot be made.
-    void Create(HWND parent, const RECT& pos);
+    // A child window of parent at pos, shown or hidden; throws ComError when it cannot be made.
+    void Create(HWND parent, const RECT& pos, bool visible);
     // Destroys the window; while one of its messages is handled, hides it and destroys it
     // once that message is done.
     void Destroy();
@@ -59,6 +59,8 @@ public:
     // Places the window at pos, showing only what lies inside clip.
     void Place(const RECT& pos, const RECT& clip);
     void Show(bool show);
+    // Whether the window is shown (its own style; the container's windows may still hide it).
+    bool Shown() const;
     // Enables or disables the window as the form is; a press held meanwhile is let go.
     void Enable(bool enabled);
     // Draws the form anew, now if the window is visible.

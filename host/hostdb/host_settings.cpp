@@ -68,12 +68,24 @@ struct HostSettingsState {
 
 namespace {
 
-class HostSettings final : public DispatchBase<IHostApplicationSettings> {
+// Its failures leave error information and vouch for it (ISupportErrorInfo), as the host's
+// automation objects do.
+class HostSettings final : public DispatchBase<IHostApplicationSettings>, public ISupportErrorInfo {
 public:
     explicit HostSettings(std::shared_ptr<HostSettingsState> state) : state_(std::move(state)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (riid == IID_ISupportErrorInfo && object != nullptr) {
+            *object = static_cast<ISupportErrorInfo*>(this);
+            AddRef();
+            return S_OK;
+        }
         return Answer(riid, IID_IHostApplicationSettings, object);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return DispatchBase::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return DispatchBase::Release(); }
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
+        return riid == IID_IHostApplicationSettings ? S_OK : S_FALSE;
     }
 
     HRESULT STDMETHODCALLTYPE GetCurrentUser(IHostUser** user) override {

@@ -73,6 +73,12 @@ std::wstring FolderOf(std::wstring_view path) {
     return std::wstring(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+HostFolders StartingFolders(const HostFolders& named, const HostFolders& saved) {
+    if (!named.addin.empty())
+        return named;
+    return {saved.addin, named.host.empty() ? saved.host : named.host};
+}
+
 bool WantsShortServerPath(std::wstring_view modulePath) { return modulePath.find(L' ') != std::wstring_view::npos; }
 
 bool SamePath(std::wstring_view a, std::wstring_view b) {

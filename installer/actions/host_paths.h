@@ -32,6 +32,19 @@ std::wstring FolderOf(std::wstring_view path);
 // Registration writes the server's short path when its path holds a blank.
 bool WantsShortServerPath(std::wstring_view modulePath);
 
+// The host's folders as an installation starts from them, before "Addin Path" is read: the
+// add-in folder and the host program's folder (empty: not known yet).
+struct HostFolders {
+    std::wstring addin;
+    std::wstring host;
+};
+
+// Folders the administrator names (ADDINFOLDER, HOSTFOLDER) win; a folder not named is the one
+// of the installed Tamsel (saved; given for a repair and for an upgrade that replaces it). A
+// newly named add-in folder starts afresh: the host folder is then the one named with it, or the
+// folder above it, never the old installation's.
+HostFolders StartingFolders(const HostFolders& named, const HostFolders& saved);
+
 // Both paths name the same file, compared as Windows compares names (without regard to case).
 bool SamePath(std::wstring_view a, std::wstring_view b);
 

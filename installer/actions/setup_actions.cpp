@@ -4,6 +4,7 @@
 // whether a newer Tamsel is installed. The launch conditions and component conditions of the
 // package decide with them; nothing here changes the machine.
 #include "installer/actions/host_paths.h"
+#include "installer/actions/log_lines.h"
 #include "installer/actions/product_version.h"
 
 #include <windows.h>
@@ -17,6 +18,17 @@
 
 namespace tamsel::installer {
 namespace {
+
+// A text of log_lines.h (UTF-8) as Windows Installer takes it, "{1}" replaced by part.
+std::wstring LogText(const char* text, const std::wstring& part = {}) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), size);
+    wide.resize(wide.size() - 1);
+    if (const std::size_t at = wide.find(L"{1}"); at != std::wstring::npos)
+        wide.replace(at, 3, part);
+    return wide;
+}
 
 // A text of Windows Installer's, asked for twice: first its length, then the text.
 // get(buffer, length) is the API call.
@@ -58,7 +70,7 @@ public:
     // A line in the installation's log (msiexec /l*v).
     void Log(const std::wstring& text) const {
         PMSIHANDLE record = MsiCreateRecord(1);
-        MsiRecordSetStringW(record, 0, (L"Tamsel: " + text).c_str());
+        MsiRecordSetStringW(record, 0, (LogText(kLogPrefix) + text).c_str());
         MsiProcessMessage(install_, INSTALLMESSAGE_INFO, record);
     }
 
@@ -138,20 +150,22 @@ std::wstring ShortPath(const std::wstring& path) {
     return path;
 }
 
-// The host's folders: named by the administrator (ADDINFOLDER, HOSTFOLDER), else where this
-// product was installed (when it is installed), else the host's own "Addin Path" and the folder
-// above it. TAMSELHOSTSTATE says what was found and TAMSELREFUSEDFOLDER names the folder a
-// launch condition refuses.
+// The host's folders: named by the administrator (ADDINFOLDER, HOSTFOLDER), else where a Tamsel
+// installed on this machine put them (this product at a repair or removal, an older one that an
+// upgrade replaces: the new product is not yet "Installed" then), else the host's own
+// "Addin Path" and the folder above it. TAMSELHOSTSTATE says what was found and
+// TAMSELREFUSEDFOLDER names the folder a launch condition refuses.
 void LocateHostFolders(const Session& session) {
-    const bool installed = !session.Property(L"Installed").empty();
-    std::wstring addinFolder = session.Property(L"ADDINFOLDER");
-    std::wstring hostFolder = session.Property(L"HOSTFOLDER");
-    if (installed) {
-        if (addinFolder.empty())
-            addinFolder = session.Property(L"TAMSELSAVEDADDINFOLDER");
-        if (hostFolder.empty())
-            hostFolder = session.Property(L"TAMSELSAVEDHOSTFOLDER");
-    }
+    const bool replacing = !session.Property(L"Installed").empty() || !session.Property(L"TAMSELRELATED").empty();
+    HostFolders saved;
+    if (replacing)
+        saved = {session.Property(L"TAMSELSAVEDADDINFOLDER"), session.Property(L"TAMSELSAVEDHOSTFOLDER")};
+    const HostFolders start =
+        StartingFolders({session.Property(L"ADDINFOLDER"), session.Property(L"HOSTFOLDER")}, saved);
+    std::wstring addinFolder = start.addin;
+    std::wstring hostFolder = start.host;
+    if (replacing && !saved.addin.empty())
+        session.Log(L"folders of the installed Tamsel: " + saved.addin + L", " + saved.host);
     const auto refuse = [&session](const char* state, const std::wstring& folder) {
         session.SetProperty(L"TAMSELREFUSEDFOLDER", folder);
         session.SetProperty(L"TAMSELHOSTSTATE", std::wstring(state, state + std::string_view(state).size()));
@@ -220,7 +234,7 @@ void CompareRelatedVersions(const Session& session) {
         throw std::runtime_error("the package's version cannot be read");
     if (!session.Property(L"Installed").empty() && session.Property(L"REMOVE").empty() &&
         session.Property(L"REINSTALL").empty() && session.Property(L"UPGRADINGPRODUCTCODE").empty())
-        session.Log(L"Tamsel " + version + L" ist bereits installiert; es wurde nichts verändert.");
+        session.Log(LogText(kAlreadyInstalled, version));
     const std::wstring related = session.Property(L"TAMSELRELATED");
     std::size_t start = 0;
     while (start < related.size()) {
@@ -246,7 +260,7 @@ void CompareRelatedVersions(const Session& session) {
 void LogRefusals(const Session& session) {
     session.Rows(L"SELECT `Condition`, `Description` FROM `LaunchCondition`", [&session](MSIHANDLE row) {
         if (MsiEvaluateConditionW(session.handle(), RecordString(row, 1).c_str()) == MSICONDITION_FALSE)
-            session.Log(L"refused: " + session.Formatted(RecordString(row, 2)));
+            session.Log(LogText(kRefusedPrefix) + session.Formatted(RecordString(row, 2)));
     });
 }
 

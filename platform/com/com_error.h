@@ -19,8 +19,23 @@ private:
     HRESULT hr_;
 };
 
-// Turns a failing status into a ComError; the message is the callee's error information
-// where it left one, else what.
+// The system's words for a status, without the closing full stop ("Unspecified error");
+// "Error 0x8000FFFF" where the system has none.
+std::string StatusText(HRESULT hr);
+
+// The description of the thread's error information where object vouches for it: its
+// ISupportErrorInfo says so for iid, the interface the failing call went through. "" where it
+// does not, or left none. Either way the thread's error information is taken: a description
+// no object vouches for may be one an earlier call left behind, and belongs to no failure.
+std::string VouchedErrorDescription(IUnknown* object, REFIID iid);
+
+// Turns a failing status of a call on object through interface iid into a ComError: the
+// message is the object's error information where it vouches for it, else what followed by
+// the status's own text.
+void ThrowIfFailed(HRESULT hr, IUnknown* object, REFIID iid, const std::string& what);
+
+// The same for a call no object answers for (a system function, a QueryInterface): the
+// thread's error information is not this call's; the message is what and the status's text.
 void ThrowIfFailed(HRESULT hr, const std::string& what);
 
 // Posts description and source as the calling thread's COM error information.

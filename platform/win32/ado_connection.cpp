@@ -1,5 +1,6 @@
 #include "platform/win32/ado_connection.h"
 
+#include "platform/com/com_error.h"
 #include "platform/com/com_ptr.h"
 #include "platform/dataaccess/provider_errors.h"
 #include "platform/dataaccess/sql_batch.h"
@@ -42,24 +43,40 @@ VARIANT MissingArgument() {
     return missing;
 }
 
-// The text of the COM error information the last failing call left, or "".
-std::string ErrorInfoText() {
-    com::ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK || !info)
-        return std::string();
-    com::UniqueBstr description;
-    if (FAILED(info->GetDescription(description.put())))
-        return std::string();
-    return description.Utf8();
+// ADO 2.8's identity {number-0000-0010-8000-00AA006D2EA4} of an interface the layer calls.
+constexpr IID AdoInterface(unsigned long number) {
+    return {number, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 }
 
-// The provider's words for the failure hr of what: the connection's Errors collection, else
-// the COM error information, else the status.
-std::string FailureText(_ADOConnection* connection, HRESULT hr, const char* what) {
+// The interface each call goes through, which ADO's ISupportErrorInfo is asked about.
+const IID& CalledInterface(_ADOConnection*) { return kConnectionInterface; }
+const IID& CalledInterface(_ADOCommand*) { return kCommandInterface; }
+const IID& CalledInterface(_ADORecordset*) {
+    static constexpr IID recordset = AdoInterface(0x556);
+    return recordset;
+}
+const IID& CalledInterface(ADOFields*) {
+    static constexpr IID fields = AdoInterface(0x564);
+    return fields;
+}
+const IID& CalledInterface(ADOField*) {
+    static constexpr IID field = AdoInterface(0x569);
+    return field;
+}
+const IID& CalledInterface(ADOParameters*) {
+    static constexpr IID parameters = AdoInterface(0x50D);
+    return parameters;
+}
+
+// The provider's words for the failure hr of a call on object: the connection's Errors
+// collection, else the COM error information the object vouches for, else what and the status
+// (no object: a system call).
+template <typename Called>
+std::string FailureText(_ADOConnection* connection, HRESULT hr, Called* object, const char* what) {
     std::vector<dataaccess::ProviderError> errors;
     com::ComPtr<ADOErrors> collection;
     long count = 0;
-    std::string fallback = ErrorInfoText();
+    std::string fallback = com::VouchedErrorDescription(object, CalledInterface(object));
     if (connection != nullptr && SUCCEEDED(connection->get_Errors(collection.put())) && collection &&
         SUCCEEDED(collection->get_Count(&count))) {
         for (long i = 0; i < count; ++i) {
@@ -111,9 +128,9 @@ public:
         if (AtEnd(rows.get()))
             throw db::DatabaseError(kNoCurrentRow);
         com::ComPtr<ADOFields> fields;
-        Check(rows->get_Fields(fields.put()), "Cannot read the columns");
+        Check(rows->get_Fields(fields.put()), rows.get(), "Cannot read the columns");
         long count = 0;
-        Check(fields->get_Count(&count), "Cannot read the columns");
+        Check(fields->get_Count(&count), fields.get(), "Cannot read the columns");
         db::Row row;
         for (long i = 0; i < count; ++i)
             row.push_back(ReadField(fields.get(), i));
@@ -135,15 +152,15 @@ public:
     std::vector<std::string> QueryKeyColumn(const std::string& sql, const std::string& key) override {
         com::ComPtr<_ADOCommand> command;
         Check(CoCreateInstance(kCommandClass, nullptr, CLSCTX_INPROC_SERVER, kCommandInterface, command.put_void()),
-              "Cannot create an ADO command");
-        Check(command->putref_ActiveConnection(connection_.get()), "Cannot use the connection");
+              static_cast<_ADOCommand*>(nullptr), "Cannot create an ADO command");
+        Check(command->putref_ActiveConnection(connection_.get()), command.get(), "Cannot use the connection");
         const dataaccess::MarkedStatement marked = dataaccess::ReplaceKeyMarker(sql, db::Dialect::TSql);
         const com::UniqueBstr text = com::UniqueBstr::FromUtf8(marked.text);
-        Check(command->put_CommandText(text.get()), "Cannot set the query");
-        Check(command->put_CommandType(adCmdText), "Cannot set the query");
-        Check(command->put_Prepared(VARIANT_TRUE), "Cannot prepare the query");
+        Check(command->put_CommandText(text.get()), command.get(), "Cannot set the query");
+        Check(command->put_CommandType(adCmdText), command.get(), "Cannot set the query");
+        Check(command->put_Prepared(VARIANT_TRUE), command.get(), "Cannot prepare the query");
         com::ComPtr<ADOParameters> parameters;
-        Check(command->get_Parameters(parameters.put()), "Cannot bind the key");
+        Check(command->get_Parameters(parameters.put()), command.get(), "Cannot bind the key");
         const com::UniqueBstr name = com::UniqueBstr::FromUtf8("keyvalue");
         const com::UniqueBstr keyText = com::UniqueBstr::FromUtf8(key);
         for (int i = 0; i < marked.markerCount; ++i) {
@@ -155,22 +172,22 @@ public:
             const long size = static_cast<long>(std::max<UINT>(1, SysStringLen(keyText.get())));
             com::ComPtr<_ADOParameter> parameter;
             Check(command->CreateParameter(name.get(), adVarWChar, adParamInput, size, value, parameter.put()),
-                  "Cannot bind the key");
-            Check(parameters->Append(parameter.get()), "Cannot bind the key");
+                  command.get(), "Cannot bind the key");
+            Check(parameters->Append(parameter.get()), parameters.get(), "Cannot bind the key");
         }
         com::ComPtr<_ADORecordset> results;
         UniqueVariant affected;
         VARIANT noParameters = MissingArgument();
-        Check(command->Execute(affected.get(), &noParameters, adCmdText, results.put()), "The query failed");
+        Check(command->Execute(affected.get(), &noParameters, adCmdText, results.put()), command.get(), "The query failed");
         com::ComPtr<_ADORecordset> rows = FirstRowSet(std::move(results));
         if (!rows)
             throw db::DatabaseError(kNoRowSet);
         std::vector<std::string> column;
         com::ComPtr<ADOFields> fields;
-        Check(rows->get_Fields(fields.put()), "Cannot read the columns");
+        Check(rows->get_Fields(fields.put()), rows.get(), "Cannot read the columns");
         while (!AtEnd(rows.get())) {
             column.push_back(ReadField(fields.get(), 0).TextOrEmpty());
-            Check(rows->MoveNext(), "Cannot read the next row");
+            Check(rows->MoveNext(), rows.get(), "Cannot read the next row");
         }
         rows->Close();
         return column;
@@ -185,7 +202,7 @@ public:
         inTransaction_ = false;
         const HRESULT hr = connection_->CommitTrans();
         if (FAILED(hr)) {
-            const std::string text = FailureText(connection_.get(), hr, "Cannot commit the transaction");
+            const std::string text = FailureText(connection_.get(), hr, connection_.get(), "Cannot commit the transaction");
             connection_->RollbackTrans();  // nothing half done
             throw db::DatabaseError(text);
         }
@@ -199,14 +216,17 @@ public:
     IUnknown* ComObject() override { return connection_.get(); }
 
 private:
-    void Check(HRESULT hr, const char* what) const {
+    // A call on the connection, or on object.
+    void Check(HRESULT hr, const char* what) const { Check(hr, connection_.get(), what); }
+    template <typename Called>
+    void Check(HRESULT hr, Called* object, const char* what) const {
         if (FAILED(hr))
-            throw db::DatabaseError(FailureText(connection_.get(), hr, what));
+            throw db::DatabaseError(FailureText(connection_.get(), hr, object, what));
     }
 
     bool AtEnd(_ADORecordset* rows) const {
         VARIANT_BOOL end = VARIANT_TRUE;
-        Check(rows->get_EOF(&end), "Cannot read the row set");
+        Check(rows->get_EOF(&end), rows, "Cannot read the row set");
         return end != VARIANT_FALSE;
     }
 
@@ -215,12 +235,12 @@ private:
     com::ComPtr<_ADORecordset> FirstRowSet(com::ComPtr<_ADORecordset> results) const {
         while (results) {
             LONG state = adStateClosed;
-            Check(results->get_State(&state), "Cannot read the result");
+            Check(results->get_State(&state), results.get(), "Cannot read the result");
             if ((state & adStateOpen) != 0)
                 return results;
             com::ComPtr<_ADORecordset> next;
             UniqueVariant affected;
-            Check(results->NextRecordset(affected.get(), next.put()), "The batch failed");
+            Check(results->NextRecordset(affected.get(), next.put()), results.get(), "The batch failed");
             results = std::move(next);
         }
         return results;
@@ -232,9 +252,9 @@ private:
         position.vt = VT_I4;
         position.lVal = index;
         com::ComPtr<ADOField> field;
-        Check(fields->get_Item(position, field.put()), "Cannot read a column");
+        Check(fields->get_Item(position, field.put()), fields, "Cannot read a column");
         UniqueVariant value;
-        Check(field->get_Value(value.get()), "Cannot read a value");
+        Check(field->get_Value(value.get()), field.get(), "Cannot read a value");
         return FieldFromVariant(*value);
     }
 
@@ -254,8 +274,13 @@ void TurnPromptingOff(_ADOConnection* connection) {
     name.vt = VT_BSTR;
     name.bstrVal = prompt.get();
     com::ComPtr<ADOProperty> property;
-    if (FAILED(properties->get_Item(name, property.put())) || !property)
+    if (FAILED(properties->get_Item(name, property.put())) || !property) {
+        // The failure is expected and ignored; its error information must not become the
+        // message of a later failure that leaves none.
+        com::ComPtr<IErrorInfo> left;
+        GetErrorInfo(0, left.put());
         return;
+    }
     VARIANT never;
     VariantInit(&never);
     never.vt = VT_I4;
@@ -270,20 +295,20 @@ std::unique_ptr<db::Connection> OpenAdoConnection(const std::string& connectionS
     HRESULT hr = CoCreateInstance(kConnectionClass, nullptr, CLSCTX_INPROC_SERVER, kConnectionInterface,
                                   connection.put_void());
     if (FAILED(hr))
-        throw db::DatabaseError(FailureText(nullptr, hr, "ADO is not available"));
+        throw db::DatabaseError(FailureText(nullptr, hr, static_cast<_ADOConnection*>(nullptr), "ADO is not available"));
     // The string first: it names the provider, whose dynamic properties then hold Prompt. Read
     // before any provider is named, the Properties collection is that of ADO's default provider
     // (MSDASQL), and a Prompt set there does not reach the provider that Open then binds.
     const com::UniqueBstr text = com::UniqueBstr::FromUtf8(connectionString);
     hr = connection->put_ConnectionString(text.get());
     if (FAILED(hr))
-        throw db::DatabaseError(FailureText(connection.get(), hr, "Cannot set the connection string"));
+        throw db::DatabaseError(FailureText(connection.get(), hr, connection.get(), "Cannot set the connection string"));
     TurnPromptingOff(connection.get());
     // The same string again as Open's argument: Wine's ADO opens only what it is handed there.
     const com::UniqueBstr none;
     hr = connection->Open(text.get(), none.get(), none.get(), adConnectUnspecified);
     if (FAILED(hr))
-        throw db::DatabaseError(FailureText(connection.get(), hr, "Cannot open the connection"));
+        throw db::DatabaseError(FailureText(connection.get(), hr, connection.get(), "Cannot open the connection"));
     return std::make_unique<AdoConnection>(std::move(connection));
 }
 

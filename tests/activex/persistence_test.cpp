@@ -214,7 +214,7 @@ TEST(Persistence, TruncatedStreamsAndLaterVersionsLeaveTheControlAsItWas) {
     }
     // The stream holds the record's size, then "TQV2" and the version.
     std::vector<BYTE> later = bytes;
-    later[8] = 2;
+    later[8] = 3;
     EXPECT_EQ(persist->Load(StreamOf(later).get()), STG_E_OLDDLL);
     std::vector<BYTE> foreign = bytes;
     foreign[4] = 'X';

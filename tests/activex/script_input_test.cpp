@@ -301,6 +301,30 @@ TEST_F(ScriptInput, EveryPropertyRefusesWhatIsNoValueOfItsType) {
     EXPECT_EQ(someObject.refs, 0u) << "the control kept the script's object";
 }
 
+// A script's number for a system colour is above 2^31 - 1 (VBScript's &H8000000F is negative,
+// JScript's 0x8000000F is not): both are the colour; 2^32 is none.
+TEST_F(ScriptInput, ASystemColourAsAScriptsNumberIsTaken) {
+    const control::PropertyDescription* color = nullptr;
+    for (const control::PropertyDescription& property : control::QuirletProperties())
+        color = property.type == PropertyType::Color ? &property : color;
+    ASSERT_NE(color, nullptr);
+    for (const double number : {2147483663.0, -2147483633.0}) {
+        SCOPED_TRACE(number);
+        Argument argument;
+        argument.get().vt = VT_R8;
+        argument.get().dblVal = number;
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{&argument.get(), &named, 1, 1};
+        EXPECT_EQ(dispatch_->Invoke(color->dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                    nullptr, nullptr),
+                  S_OK);
+        VARIANT read = Read(*color);
+        EXPECT_EQ(read.vt, VT_UI4);
+        EXPECT_EQ(read.ulVal, 0x8000000Fu);  // the button face, the form's own colour
+    }
+    // 4294967296 is refused with every other input (Input::TwoTo32).
+}
+
 TEST_F(ScriptInput, EveryPropertyRefusesBrokenArgumentLists) {
     for (const control::PropertyDescription& property : control::QuirletProperties()) {
         VARIANT values[2];

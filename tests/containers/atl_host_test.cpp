@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 using AtlAxWinInitFunction = BOOL(WINAPI*)();
 using AtlAxGetControlFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
 using AtlAxGetHostFunction = HRESULT(WINAPI*)(HWND, IUnknown**);
+using AtlAxCreateControlFunction = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
 
 // A function of the library by name, as the type the caller names.
 template <typename Function>
@@ -41,6 +42,7 @@ struct AtlHost {
     BOOL initialised = FALSE;
     AtlAxGetControlFunction getControl = nullptr;
     AtlAxGetHostFunction getHost = nullptr;
+    AtlAxCreateControlFunction createControl = nullptr;
 };
 
 const AtlHost& Atl() {
@@ -53,6 +55,7 @@ const AtlHost& Atl() {
             h.initialised = init();
         h.getControl = Find<AtlAxGetControlFunction>(h.library, "AtlAxGetControl");
         h.getHost = Find<AtlAxGetHostFunction>(h.library, "AtlAxGetHost");
+        h.createControl = Find<AtlAxCreateControlFunction>(h.library, "AtlAxCreateControl");
         return h;
     }();
     return host;
@@ -186,6 +189,122 @@ TEST_F(AtlHostTest, ClicksThroughTheHostRunTheButtonsHandlers) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"Info gedrückt");
     ExpectToolbarShows(expected, L"info_answered");
+}
+
+// A property read or put through IDispatch by its name, as a container without our type
+// library's header does it.
+VARIANT GetByName(IUnknown* control, const wchar_t* name) {
+    com::ComPtr<IDispatch> dispatch;
+    EXPECT_EQ(control->QueryInterface(IID_IDispatch, dispatch.put_void()), S_OK);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID dispid = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(dispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr), S_OK);
+    return value;
+}
+
+HRESULT PutVisible(IUnknown* control, bool visible) {
+    com::ComPtr<IDispatch> dispatch;
+    EXPECT_EQ(control->QueryInterface(IID_IDispatch, dispatch.put_void()), S_OK);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Visible")};
+    DISPID dispid = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid), S_OK);
+    VARIANT value;
+    value.vt = VT_BOOL;
+    value.boolVal = visible ? VARIANT_TRUE : VARIANT_FALSE;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return dispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+}
+
+bool ReadsVisible(IUnknown* control) {
+    const VARIANT value = GetByName(control, L"Visible");
+    EXPECT_EQ(value.vt, VT_BOOL);
+    return value.boolVal != VARIANT_FALSE;
+}
+
+TEST_F(AtlHostTest, VisibleReadsWhatTheWindowShows) {
+    ASSERT_TRUE(IsWindowVisible(controlWindow_));
+    EXPECT_TRUE(ReadsVisible(control_.get()));
+    ASSERT_EQ(PutVisible(control_.get(), false), S_OK);
+    EXPECT_FALSE(IsWindowVisible(controlWindow_));
+    EXPECT_FALSE(ReadsVisible(control_.get()));
+    ASSERT_EQ(PutVisible(control_.get(), true), S_OK);
+    EXPECT_TRUE(IsWindowVisible(controlWindow_));
+    EXPECT_TRUE(ReadsVisible(control_.get()));
+    ExpectToolbarShows(ToolbarAtStart(), L"visible_again");
+}
+
+// The Font property's object answers what property browsers and containers ask of the standard
+// font object, and its attributes agree both ways.
+TEST_F(AtlHostTest, TheFontAnswersIFontAndIPersistStream) {
+    VARIANT font = GetByName(control_.get(), L"Font");
+    ASSERT_EQ(font.vt, VT_DISPATCH);
+    const auto disp = com::ComPtr<IDispatch>::Attach(font.pdispVal);
+    com::ComPtr<IFont> standard;
+    ASSERT_EQ(disp->QueryInterface(IID_IFont, standard.put_void()), S_OK);
+    com::ComPtr<IPersistStream> persist;
+    ASSERT_EQ(disp->QueryInterface(IID_IPersistStream, persist.put_void()), S_OK);
+    BSTR name = nullptr;
+    ASSERT_EQ(standard->get_Name(&name), S_OK);
+    EXPECT_STREQ(name, L"Tahoma");
+    SysFreeString(name);
+    VARIANT bold = GetByName(disp.get(), L"Bold");
+    EXPECT_EQ(bold.boolVal, VARIANT_FALSE);
+    ASSERT_EQ(standard->put_Bold(TRUE), S_OK);
+    bold = GetByName(disp.get(), L"Bold");
+    EXPECT_EQ(bold.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(GetByName(disp.get(), L"Weight").iVal, 700);
+    com::ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()), S_OK);
+    EXPECT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+}
+
+// ATL loads a control from the stream it is given before it activates it: a control saved with
+// Visible false comes up with its window hidden.
+TEST_F(AtlHostTest, ARecordWithVisibleFalseKeepsTheLoadedControlHidden) {
+    ASSERT_NE(Atl().createControl, nullptr) << "AtlAxCreateControl";
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(L"Plovana_v2.Quirlet_V2", &clsid), S_OK);
+    com::ComPtr<IStream> record;
+    {
+        com::ComPtr<IUnknown> saved;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, saved.put_void()), S_OK);
+        com::ComPtr<IPersistStreamInit> persist;
+        ASSERT_EQ(saved.As(IID_IPersistStreamInit, persist), S_OK);
+        ASSERT_EQ(persist->InitNew(), S_OK);
+        ASSERT_EQ(PutVisible(saved.get(), false), S_OK);
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, record.put()), S_OK);
+        ASSERT_EQ(persist->Save(record.get(), TRUE), S_OK);
+        const LARGE_INTEGER start{};
+        record->Seek(start, STREAM_SEEK_SET, nullptr);
+    }
+    const HWND second = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 100, control::FormDesign::kWidth,
+                                        control::FormDesign::kHeight, form_->Panel(), nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(second, nullptr);
+    com::ComPtr<IUnknown> container;
+    ASSERT_EQ(Atl().createControl(L"Plovana_v2.Quirlet_V2", second, record.get(), container.put()), S_OK);
+    PumpMessages();
+    com::ComPtr<IUnknown> loaded;
+    ASSERT_EQ(Atl().getControl(second, loaded.put()), S_OK);
+    com::ComPtr<IOleInPlaceObject> inPlace;
+    ASSERT_EQ(loaded.As(IID_IOleInPlaceObject, inPlace), S_OK);
+    HWND window = nullptr;
+    ASSERT_EQ(inPlace->GetWindow(&window), S_OK) << "in place, with its window";
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(ReadsVisible(loaded.get()));
+    ASSERT_EQ(PutVisible(loaded.get(), true), S_OK);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(ReadsVisible(loaded.get()));
+    loaded.reset();
+    inPlace.reset();
+    container.reset();
+    DestroyWindow(second);
+    PumpMessages(10, 500);
 }
 
 }  // namespace

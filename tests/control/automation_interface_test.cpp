@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <regex>
 
 namespace tamsel::test {
@@ -250,7 +251,7 @@ TEST_F(AutomationInterface, DesignValuesThroughTheVirtualTable) {
     ASSERT_EQ(control_->get_Enabled(&enabled), S_OK);
     ASSERT_EQ(control_->get_Visible(&visible), S_OK);
     EXPECT_EQ(enabled, VARIANT_TRUE);
-    EXPECT_EQ(visible, VARIANT_FALSE);
+    EXPECT_EQ(visible, VARIANT_TRUE) << "the design shows the form";
     EXPECT_EQ(Control().Properties().Font->Height(96), -11);
     EXPECT_EQ(Control().Properties().Font->name, "Tahoma");
 }
@@ -313,6 +314,32 @@ TEST_F(AutomationInterface, FontObjectMirrorsTheFormFont) {
     EXPECT_EQ(read.llVal, 120000);
 }
 
+// A size of 0 is no font; the smallest positive size (a ten-thousandth of a point) is one.
+TEST_F(AutomationInterface, FontSizeTakesTheSmallestPositiveSizeNotZero) {
+    com::ComPtr<IFontDisp> font;
+    ASSERT_EQ(control_->get_Font(font.put()), S_OK);
+    const struct {
+        double points;
+        HRESULT expected;
+        std::int64_t size;  // the form's font size after the put
+    } cases[] = {
+        {0.0, E_INVALIDARG, 8 * control::FormFont::kSizeUnit},
+        {0.0001, S_OK, 1},
+        {0.0, E_INVALIDARG, 1},
+    };
+    for (const auto& c : cases) {
+        VARIANT size;
+        VariantInit(&size);
+        size.vt = VT_R8;
+        size.dblVal = c.points;
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS put{&size, &named, 1, 1};
+        EXPECT_EQ(font->Invoke(kFontSize, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), c.expected)
+            << c.points;
+        EXPECT_EQ(Control().Properties().Font->size, c.size) << c.points;
+    }
+}
+
 // --- late binding -------------------------------------------------------------------------
 
 TEST_F(AutomationInterface, NamesGiveTheDispidsOfTheTable) {
@@ -357,6 +384,37 @@ TEST_F(AutomationInterface, LateBoundGetAndPut) {
     text.bstrVal = caption.get();
     ASSERT_EQ(Put(-518, text), S_OK);
     EXPECT_EQ(Control().Properties().Caption, "Neu");
+}
+
+// A colour as a script passes it: a system colour as Visual Basic writes it (&H8000000F, a
+// negative number) or as a script's number above 2^31 - 1; the last system colour index is 30.
+TEST_F(AutomationInterface, ColorTakesSystemColoursSignedOrUnsigned) {
+    const auto r8 = [](double v) {
+        VARIANT x;
+        VariantInit(&x);
+        x.vt = VT_R8;
+        x.dblVal = v;
+        return x;
+    };
+    const struct {
+        const char* what;
+        VARIANT value;
+        std::optional<OLE_COLOR> taken;  // none: refused, the colour unchanged
+    } cases[] = {
+        {"2147483663 (0x8000000F) as a script's number", r8(2147483663.0), 0x8000000Fu},
+        {"-2147483633 (&H8000000F) as Visual Basic's", r8(-2147483633.0), 0x8000000Fu},
+        {"0x8000001E, the last system colour", I4(static_cast<LONG>(0x8000001Eu)), 0x8000001Eu},
+        {"2147483679 (0x8000001F) as a script's number", r8(2147483679.0), std::nullopt},
+        {"0x8000001F, after the last system colour", I4(static_cast<LONG>(0x8000001Fu)), std::nullopt},
+        {"4294967296 (2^32)", r8(4294967296.0), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Put(-501, I4(0x00123456)), S_OK);
+        const HRESULT hr = Put(-501, c.value);
+        EXPECT_EQ(SUCCEEDED(hr), c.taken.has_value()) << std::hex << hr;
+        EXPECT_EQ(Control().Properties().Color, c.taken.value_or(0x00123456u));
+    }
 }
 
 TEST_F(AutomationInterface, LateBoundErrors) {

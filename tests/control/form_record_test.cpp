@@ -91,7 +91,7 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
         Kind kind;
     } cases[] = {
         {"not our magic", 0, 'X', Kind::Corrupt},
-        {"version 2", 4, 2, Kind::FutureVersion},
+        {"version 3", 4, 3, Kind::FutureVersion},
         {"version 0", 4, 0, Kind::Corrupt},
         {"an unknown property", 8, 0x77, Kind::Corrupt},
         {"a flag of 2", 13, 2, Kind::Corrupt},
@@ -107,6 +107,22 @@ TEST(FormRecord, DamagedAndLaterRecordsAreRefused) {
     }
 }
 
+// Builds that wrote version 1 showed the window in place whatever Visible said, and saved
+// false by default: such a record loads as shown. From version 2 on, false stays false.
+TEST(FormRecord, VisibleOfAnOlderRecordLoadsAsShown) {
+    FormProperties hidden;
+    hidden.Visible = false;
+    auto bytes = control::SaveFormRecord(hidden);
+    EXPECT_FALSE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
+    bytes[4] = 1;
+    EXPECT_TRUE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
+    FormProperties shown;
+    shown.Visible = true;
+    bytes = control::SaveFormRecord(shown);
+    bytes[4] = 1;
+    EXPECT_TRUE(control::LoadFormRecord(bytes, FormProperties{}).Visible);
+}
+
 // A record holds what a put may set, no more: one with a value no put takes (written by
 // another program, or by an older build that took it) is refused whole.
 TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
@@ -120,9 +136,12 @@ TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
         {"negative pixels per inch", [](FormProperties& p) { p.PixelsPerInch = -96; }},
         {"no OLE colour", [](FormProperties& p) { p.Color = 0xFF000000u; }},
         {"a system colour beyond the last", [](FormProperties& p) { p.Color = 0x80000020u; }},
+        {"the system colour after the last (31)", [](FormProperties& p) { p.Color = 0x8000001Fu; }},
+        {"a palette index above 16 bits", [](FormProperties& p) { p.Color = 0x01010000u; }},
         {"a caption beyond a megabyte", [](FormProperties& p) { p.Caption.assign((1u << 20) + 1, 'x'); }},
         {"a font name longer than a face name", [](FormProperties& p) { p.Font->name.assign(32, 'A'); }},
         {"a font of a million points", [](FormProperties& p) { p.Font->size = 1000000 * control::FormFont::kSizeUnit; }},
+        {"a font of size 0", [](FormProperties& p) { p.Font->size = 0; }},
         {"a charset beyond a byte", [](FormProperties& p) { p.Font->charset = 256; }},
     };
     for (const auto& c : cases) {
@@ -131,6 +150,25 @@ TEST(FormRecord, ValuesOutsideThePropertiesRulesAreRefused) {
         c.change(p);
         const FormProperties current;
         EXPECT_EQ(KindOfLoad(control::SaveFormRecord(p), current), Kind::Corrupt);
+    }
+}
+
+// The last value each rule takes loads as saved.
+TEST(FormRecord, ValuesAtTheEdgeOfThePropertiesRulesLoad) {
+    const struct {
+        const char* what;
+        void (*change)(FormProperties&);
+    } cases[] = {
+        {"the last system colour (30, COLOR_MENUBAR)", [](FormProperties& p) { p.Color = 0x8000001Eu; }},
+        {"the last palette index of 16 bits", [](FormProperties& p) { p.Color = 0x0100FFFFu; }},
+        {"the smallest font size", [](FormProperties& p) { p.Font->size = 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormProperties p = Changed();
+        c.change(p);
+        const auto bytes = control::SaveFormRecord(p);
+        EXPECT_NO_THROW(EXPECT_EQ(control::SaveFormRecord(control::LoadFormRecord(bytes, FormProperties{})), bytes));
     }
 }
 

@@ -54,8 +54,9 @@ TEST(OpenHostConnection, WithoutTheHostsClassTheErrorNamesTheProgId) {
     ExpectNothingLeft();
 }
 
-// A host of another make: its object offers only IDispatch, or its calls fail with a message.
-class OtherHost final : public IHostApplicationSettings, public IClassFactory {
+// A host of another make: its object offers only IDispatch, or its calls fail with a message
+// it vouches for (ISupportErrorInfo), as automation servers do.
+class OtherHost final : public IHostApplicationSettings, public IClassFactory, public ISupportErrorInfo {
 public:
     enum class Kind { NoSettingsInterface, RefusesConnectionString, RefusesConnection };
     OtherHost(Kind kind, std::string connectionString) : kind_(kind), connectionString_(std::move(connectionString)) {}
@@ -67,10 +68,15 @@ public:
             *object = static_cast<IHostApplicationSettings*>(this);
         else if (riid == IID_IClassFactory)
             *object = static_cast<IClassFactory*>(this);
+        else if (riid == IID_ISupportErrorInfo)
+            *object = static_cast<ISupportErrorInfo*>(this);
         else
             return E_NOINTERFACE;
         AddRef();
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
+        return riid == IID_IHostApplicationSettings ? S_OK : S_FALSE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
@@ -261,7 +267,12 @@ TEST(HostSettings, NewKeysAreFreeAndMadeInsideTheCommandsTransaction) {
         EXPECT_EQ(env::GetNewKey(connection, "sample_data"), "TAMSEL0000000008");
         EXPECT_EQ(env::GetNewKey(connection, "sample_admin_areas"), "TAMSEL0000000003");
         transaction.Commit();
-        EXPECT_THROW(env::GetNewKey(connection, "no_such_table"), com::ComError);
+        try {
+            env::GetNewKey(connection, "no_such_table");
+            ADD_FAILURE() << "a key for no table";
+        } catch (const com::ComError& e) {
+            EXPECT_STREQ(e.what(), "No table no_such_table to make a key for") << "the host's words, vouched for";
+        }
     }
     EXPECT_EQ(host.Value("SELECT LAST_KEY_TEXT FROM LAST_KEY WHERE TABLE_NAME = 'SAMPLE_DATA'"), "00000008");
     EXPECT_EQ(host.log().newKeyCalls, 3);

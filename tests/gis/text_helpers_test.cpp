@@ -206,6 +206,8 @@ TEST(AdminAreaQuery, FindsTheKeyOfTheFirstFeatureInTheToolsOutput) {
         {"\r\nLayer name: g\r\n", ""},
         {"", ""},
         {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = \r\n", ""},
+        // the first polygon's empty key is its answer: no reading on into the next polygon's
+        {"OGRFeature(g):0\r\n  aa_key (String) = \r\nOGRFeature(g):1\r\n  aa_key (String) = K2\r\n", ""},
         // GDAL prints an unset field as "(null)": no key, as an empty value
         {"OGRFeature(g):0\r\n  item_name (String) = x\r\n  aa_key (String) = (null)\r\n", ""},
         {"OGRFeature(g):0\r\n  aa_key (Integer) = (null)\r\n", ""},

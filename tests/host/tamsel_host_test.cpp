@@ -230,6 +230,30 @@ TEST_F(TamselHost, ReadmePictureIsTheSnapshotWithTheVariantBarOpen) {
         << "make it anew: tamsel-host --home EMPTY_FOLDER click Image1 snapshot docs/toolbar.png";
 }
 
+// The user guide's pictures of the toolbar as a user sees it with a sample selected (every
+// button in colour, since the fixture's settings name a raster and a shapefile): the variant
+// bar closed, and opened.
+TEST_F(TamselHost, UserGuidePicturesAreSnapshotsWithASampleSelected) {
+    struct Case {
+        const char* picture;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"symbolleiste-aufnahme.png", {"select", "SAMPLE", "TAMSEL0000000001"}},
+        {"symbolleiste-varianten.png", {"select", "SAMPLE", "TAMSEL0000000001", "click", "Image1"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path png = home.path() / c.picture;
+        std::vector<std::string> steps = c.steps;
+        steps.insert(steps.end(), {"snapshot", png.string()});
+        const HostRun run = Host(steps);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(test::ReadFile(png), test::ReadFile(fs::path(TAMSEL_SOURCE_DIR) / "docs" / c.picture))
+            << "make it anew on a demo home: tamsel-host --home DEMO_HOME select SAMPLE TAMSEL0000000001 "
+            << (c.steps.size() > 3 ? "click Image1 " : "") << "snapshot docs/" << c.picture;
+    }
+}
+
 TEST(TamselHostGridCode, PrintsBothCodes) {
     const HostRun plain = RunHost({"gridcode", "49.87", "8.62", "--no-transform"});
     ASSERT_EQ(plain.status, 0) << plain.output;

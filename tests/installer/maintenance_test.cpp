@@ -88,7 +88,7 @@ TEST_F(Maintenance, UpgradeWhileTheHostHoldsTheModule) {
     const ProgramRun upgrade = Msiexec(L"/i \"" + NewerPackageFile() + L"\" /qn", LogFile("upgrade"));
     std::cout << "upgrade with the module in use: exit code " << upgrade.exitCode << "\n";
     // Done, or done once Windows restarts: a file in use is written beside it and replaces it
-    // at the restart (3010 asks for one).
+    // at the restart (3010 asks for one). The user guide (9, 10.1) says so to administrators.
     EXPECT_TRUE(upgrade.exitCode == 0u || upgrade.exitCode == ERROR_SUCCESS_REBOOT_REQUIRED) << upgrade.exitCode;
     host.Release();
     if (upgrade.exitCode == ERROR_SUCCESS_REBOOT_REQUIRED) {

@@ -27,15 +27,15 @@ const RefusalCase kRefusals[] = {
      L"Ordner mit ADDINFOLDER. Es wurde nichts verändert."},
     {"AddinPathRelative", L"Addins", false, L"",
      L"Tamsel kann nicht installiert werden: „Addins“ ist kein gültiger Add-in-Ordner von Recorder 6 („Addin Path“ "
-     L"oder ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Programme\\Recorder 6\\Addins. Es wurde nichts "
+     L"oder ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Program Files (x86)\\Recorder 6\\Addins. Es wurde nichts "
      L"verändert."},
     {"AddinPathNumber", std::nullopt, true, L"",
      L"Tamsel kann nicht installiert werden: „#1“ ist kein gültiger Add-in-Ordner von Recorder 6 („Addin Path“ oder "
-     L"ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Programme\\Recorder 6\\Addins. Es wurde nichts "
+     L"ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Program Files (x86)\\Recorder 6\\Addins. Es wurde nichts "
      L"verändert."},
     {"AddinPathDriveRoot", L"C:\\", false, L"",
      L"Tamsel kann nicht installiert werden: „C:\\“ ist kein gültiger Add-in-Ordner von Recorder 6 („Addin Path“ "
-     L"oder ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Programme\\Recorder 6\\Addins. Es wurde nichts "
+     L"oder ADDINFOLDER); erwartet ist ein vollständiger Pfad wie C:\\Program Files (x86)\\Recorder 6\\Addins. Es wurde nichts "
      L"verändert."},
     {"HostFolderMissing", L"C:\\Programme\\Recorder 6\\Addins", false, L"HOSTFOLDER=\"C:\\Recorder fehlt\"",
      L"Tamsel kann nicht installiert werden: der Programmordner von Recorder 6 „C:\\Recorder fehlt\\“ ist nicht "

@@ -62,6 +62,30 @@ TEST(InstallerRulesPaths, ServerPathAsRegistrationWritesIt) {
     EXPECT_FALSE(SamePath(L"C:\\Programme\\GeoDLL32.DLL", L"C:\\Programme\\GeoDLL32.DL"));
 }
 
+TEST(InstallerRulesPaths, FoldersAnInstallationStartsFrom) {
+    struct Case {
+        const char* name;
+        HostFolders named;  // ADDINFOLDER, HOSTFOLDER on the command line
+        HostFolders saved;  // the installed Tamsel's
+        HostFolders expected;
+    };
+    const HostFolders old{L"D:\\R6\\Addins\\", L"D:\\R6\\Programm\\"};
+    const Case cases[] = {
+        {"first installation", {}, {}, {}},
+        {"first installation, named", {L"E:\\A", L"E:\\H"}, {}, {L"E:\\A", L"E:\\H"}},
+        {"upgrade or repair keeps both", {}, old, old},
+        {"a new add-in folder takes no old host folder", {L"E:\\A", L""}, old, {L"E:\\A", L""}},
+        {"both named anew", {L"E:\\A", L"E:\\H"}, old, {L"E:\\A", L"E:\\H"}},
+        {"only the host folder named anew", {L"", L"E:\\H"}, old, {old.addin, L"E:\\H"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostFolders start = StartingFolders(c.named, c.saved);
+        EXPECT_EQ(start.addin, c.expected.addin);
+        EXPECT_EQ(start.host, c.expected.host);
+    }
+}
+
 TEST(InstallerRulesVersions, AllFourFieldsCount) {
     const auto version = [](const wchar_t* text) { return ParseProductVersion(text).value(); };
     // Windows Installer would call these equal: they differ in the fourth field only.

@@ -1,8 +1,13 @@
 // Facts of the report batch's texts that hold in both dialects or that the host's server
 // relies on; the SQLite text is run for real in the page tests.
+#include "report/host_functions.h"
 #include "report/report_batch.h"
+#include "report/report_file_name.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
 
 #include <stdexcept>
 #include <string>
@@ -93,6 +98,22 @@ TEST(ReportBatchText, TSqlCallsTheHostFunctionsAndKeepsTheLineColumnInCodePage12
              "'k.A.'", "nicht präferierte Taxa "}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
+}
+
+// The setup check asks the host database for the functions of this list: a function called in
+// a report text but missing from the list, or listed but no longer called, would let the check
+// and the report part.
+TEST(ReportBatchText, TheHostFunctionListNamesExactlyTheFunctionsTheReportCalls) {
+    std::string texts = ReportBatch(db::Dialect::TSql, 0) + ReportBatch(db::Dialect::TSql, 1);
+    for (const std::string& query : ReportHeaderQueries(db::Dialect::TSql, "TAMSEL0000000001"))
+        texts += query;
+    std::set<std::string> called;
+    const std::regex call(R"(dbo\.(\w+)\s*\()");
+    for (auto it = std::sregex_iterator(texts.begin(), texts.end(), call); it != std::sregex_iterator(); ++it)
+        called.insert((*it)[1].str());
+    const std::set<std::string> listed(kHostFunctions.begin(), kHostFunctions.end());
+    EXPECT_EQ(called, listed);
+    EXPECT_EQ(listed.size(), kHostFunctions.size()) << "each function once";
 }
 
 TEST(ReportBatchText, OnlyTheTwoVariantsExist) {

@@ -2,7 +2,9 @@
 // from the GDAL tools' output, and where it finds the host program's folder.
 #include "setupcheck/check_messages.h"
 #include "setupcheck/check_report.h"
+#include "setupcheck/host_function_sql.h"
 #include "setupcheck/host_paths.h"
+#include "setupcheck/settings_encoding.h"
 #include "setupcheck/setup_check.h"
 #include "setupcheck/tool_output.h"
 #include "tests/support/test_support.h"
@@ -58,6 +60,62 @@ TEST(CheckMessages, ReportSumsUpFaultsAndNotes) {
     EXPECT_FALSE(report.AllWell());
     EXPECT_EQ(RenderLine(report.Summary()),
               "FEHLER  Ergebnis: Fehler 2, Hinweise 1; die Zeilen mit FEHLER sagen, was zu tun ist.");
+}
+
+// What Windows' profile reader makes of Tamsel.ini's bytes: UTF-16 LE with its mark and ANSI as
+// written, everything else in the ANSI code page (here Windows-1252).
+TEST(SettingsEncodingOfTamselIni, WhatWindowsReadsInEachEncoding) {
+    using Kind = SettingsEncoding::Kind;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Kind kind;
+        bool mark;
+        const char* hiddenSection;
+        const char* changedLine;
+        const char* changedLineAsRead;
+    };
+    const std::string utf8Ini = "; H\xC3\xB6he und Gemeinden\r\n[Elevation]\r\nGeotiffPath=D:\\H\xC3\xB6he.tif\r\n";
+    const Case cases[] = {
+        {"empty file", "", Kind::Ansi, false, "", "", ""},
+        {"ASCII", "[GridSystem]\r\nPreferred=QYX\r\n", Kind::Ansi, false, "", "", ""},
+        {"ANSI with an umlaut", "[Elevation]\r\nGeotiffPath=D:\\H\xF6he.tif\r\n", Kind::Ansi, false, "", "", ""},
+        {"UTF-8 with an umlaut in a setting", utf8Ini, Kind::Utf8, false, "", "GeotiffPath=D:\\H\xC3\xB6he.tif",
+         "GeotiffPath=D:\\H\xC3\x83\xC2\xB6he.tif"},
+        {"UTF-8 with umlauts in comments only", "; H\xC3\xB6he\n[A]\n  ;\xC3\xBC=1\nKey=v\n", Kind::Ansi, false, "", "",
+         ""},
+        {"UTF-8 mark, then a section of the add-in on the first line", "\xEF\xBB\xBF[gridsystem]\r\nPreferred=QYX\r\n",
+         Kind::Utf8, true, "GridSystem", "", ""},
+        {"UTF-8 mark, a comment on the first line", "\xEF\xBB\xBF; Tamsel\r\n[GridSystem]\r\n", Kind::Utf8, true, "", "",
+         ""},
+        {"UTF-8 mark, another section on the first line", "\xEF\xBB\xBF[Andere]\r\n", Kind::Utf8, true, "", "", ""},
+        {"UTF-8 mark and an umlaut in a setting", "\xEF\xBB\xBF" + utf8Ini, Kind::Utf8, true, "",
+         "GeotiffPath=D:\\H\xC3\xB6he.tif", "GeotiffPath=D:\\H\xC3\x83\xC2\xB6he.tif"},
+        {"UTF-16 little-endian with its mark", std::string("\xFF\xFE[\0A\0]\0", 8), Kind::Utf16, false, "", "", ""},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0[\0A\0]", 8), Kind::Utf16Unreadable, false, "", "", ""},
+        {"UTF-16 without a mark", std::string("[\0A\0]\0", 6), Kind::Utf16Unreadable, false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SettingsEncoding found = ExamineSettingsEncoding(c.bytes);
+        EXPECT_EQ(found.kind, c.kind);
+        EXPECT_EQ(found.byteOrderMark, c.mark);
+        EXPECT_EQ(found.hiddenSection, c.hiddenSection);
+        EXPECT_EQ(found.changedLine, c.changedLine);
+        EXPECT_EQ(found.changedLineAsRead, c.changedLineAsRead);
+    }
+    // The first line as Windows reads it: the mark is three characters of Windows-1252 before it.
+    EXPECT_EQ(ExamineSettingsEncoding("\xEF\xBB\xBF[Elevation]\r\nX=1").firstLineAsRead,
+              "\xC3\xAF\xC2\xBB\xC2\xBF[Elevation]");
+}
+
+// The SQL Server text cannot run here: its exact words, and a name cannot leave its quotes.
+TEST(HostFunctionQuery, TSqlAsksForAScalarFunctionOfSchemaDbo) {
+    EXPECT_EQ(sql::Format(kCountHostFunction.tsql, {"ufn_RtfToPlaintext"}),
+              "select count(*) from sys.objects where object_id = OBJECT_ID('dbo.ufn_RtfToPlaintext') "
+              "and type in ('FN', 'FS')");
+    EXPECT_EQ(sql::Format(kCountHostFunction.sqlite, {"a'b"}),
+              "SELECT count(*) FROM pragma_function_list WHERE name = lower('a''b')");
 }
 
 TEST(HostPaths, ParentFoldersStopAtTheRoot) {
@@ -134,6 +192,28 @@ TEST(ToolOutput, LayerSummaryOfOgrinfo) {
     EXPECT_EQ(FailureText(failed), "Unable to open datasource `C:\\GIS\\x.shp' with the following drivers.");
     EXPECT_EQ(FirstLine("\r\n   \r\n  GDAL 3.6.2, released 2023/01/02\r\n"), "GDAL 3.6.2, released 2023/01/02");
     EXPECT_EQ(FirstLine(std::string(300, 'x')), std::string(200, 'x') + "...");
+}
+
+// A long line is cut to 200 bytes at a character's start: never inside a two-, three- or
+// four-byte UTF-8 character, wherever in it byte 200 falls.
+TEST(ToolOutput, ALongLineIsCutBeforeTheCharacterByte200FallsIn) {
+    const struct {
+        std::size_t before;     // ASCII bytes before the character
+        const char* character;  // UTF-8
+        std::size_t kept;       // bytes kept before "..."
+    } cases[] = {
+        {199, "\xC3\xA4", 199},          // ä: byte 200 its second
+        {198, "\xE2\x82\xAC", 198},      // €: byte 200 its third
+        {199, "\xE2\x82\xAC", 199},      // €: byte 200 its second
+        {197, "\xE2\x82\xAC", 200},      // €: whole before byte 200
+        {197, "\xF0\x9D\x84\x9E", 197},  // 𝄞: byte 200 its fourth
+        {198, "\xF0\x9D\x84\x9E", 198},  // 𝄞: byte 200 its third
+        {200, "\xF0\x9D\x84\x9E", 200},  // 𝄞: starting at byte 200
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string(c.before, 'x') + c.character + std::string(50, 'y');
+        EXPECT_EQ(FirstLine(line), line.substr(0, c.kept) + "...") << c.before << " " << c.character;
+    }
 }
 
 TEST(ToolOutput, ConnectionStringsHideTheirPasswords) {

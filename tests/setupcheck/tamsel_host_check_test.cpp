@@ -1,6 +1,7 @@
 // tamsel-host check from the outside: on a healthy demo home, on copies of it with one fault
 // planted each, and whether it leaves the home exactly as it found it.
 #include "host/gisdata/area_shapefile.h"
+#include "host/gisdata/elevation_raster.h"
 #include "setupcheck/check_report.h"
 #include "tests/support/test_support.h"
 
@@ -133,12 +134,14 @@ TEST_F(TamselHostCheck, HealthyDemoHomeIsAllWell) {
     const fs::path home = HealthyHome();
     EXPECT_TRUE(HasLine(run, Line(Msg::HostFolderIsHome, {home.string() + "/"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::SettingsFileFound, {home.string() + "/ADDINS\\Tamsel.ini"}))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::SettingsEncodingAnsi, {home.string() + "/ADDINS\\Tamsel.ini"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ModuleRegistered, {(kBin / "Tamsel.ocx").string(), "2.0.1.7"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllOk, {(kBin / "libGeoDLL32.so").string(), "6117/214"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath1", "C:\\GIS\\kreise.shp", "kreise", "3"})))
         << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::ReportFolderWritable, {"C:\\Daten\\Output\\AufnahmeProtokolle"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::DatabaseOk))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::ReportFunctionsPresent, {"7"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::MeasurementKeysInDatabase, {"NBNSYS0000000001", "NBNSYS0000000003"})))
         << run.output;
 }
@@ -184,6 +187,11 @@ TEST_F(TamselHostCheck, EachPlantedFaultIsNamedByItsLine) {
          [](const fs::path& home) { return Line(Msg::SettingsFileMissing, {home.string() + "/ADDINS\\Tamsel.ini"}); }},
         {"raster missing", [](const fs::path& home) { fs::remove(home / "drive_c" / "GIS" / "dem.tif"); },
          [](const fs::path&) { return Line(Msg::ElevationMissing, {"C:\\GIS\\dem.tif"}); }},
+        {"raster of two bands",
+         [](const fs::path& home) {
+             gisdata::MakeElevationRaster(home / "drive_c" / "GIS" / "dem.tif", gisdata::RasterKind::TwoBands);
+         },
+         [](const fs::path&) { return Line(Msg::ElevationBands, {"C:\\GIS\\dem.tif", "2"}); }},
         {"shapefile without aa_key",
          [](const fs::path& home) {
              gisdata::MakeAreaShapefile(home / "drive_c" / "GIS" / "kreise.shp",
@@ -241,12 +249,61 @@ TEST_F(TamselHostCheck, EachPlantedFaultIsNamedByItsLine) {
         {"areas configured without AdminAreaShapePath0",
          [&](const fs::path& home) { replaceText(home / "ADDINS" / "Tamsel.ini", "AdminAreaShapePath0=", "AdminAreaShapePath3="); },
          [](const fs::path&) { return Line(Msg::AdminAreaFirstUnset, {"AdminAreaShapePath1"}); }},
+        {"a missing shapefile given only as the last key, AdminAreaShapePath9",
+         [&](const fs::path& home) {
+             replaceText(home / "ADDINS" / "Tamsel.ini", "AdminAreaShapePath1=",
+                         "AdminAreaShapePath9=C:\\GIS\\fehlt.shp\r\nAdminAreaShapePath1=");
+         },
+         [](const fs::path&) { return Line(Msg::ShapefileMissing, {"AdminAreaShapePath9", "C:\\GIS\\fehlt.shp"}); }},
         {"measurement key unknown to the database",
          [&](const fs::path& home) {
              replaceText(home / "ADDINS" / "Tamsel.ini", "MeasurementUnitKey=NBNSYS0000000001",
                          "MeasurementUnitKey=NBNSYS0000009999");
          },
          [](const fs::path&) { return Line(Msg::MeasurementUnitUnknown, {"NBNSYS0000009999"}); }},
+        {"both measurement keys unknown to the database, named in one round",
+         [&](const fs::path& home) {
+             replaceText(home / "ADDINS" / "Tamsel.ini", "MeasurementUnitKey=NBNSYS0000000001",
+                         "MeasurementUnitKey=NBNSYS0000009999");
+             replaceText(home / "ADDINS" / "Tamsel.ini", "MeasurementQualifierKey=NBNSYS0000000003",
+                         "MeasurementQualifierKey=NBNSYS0000008888");
+         },
+         [](const fs::path&) { return Line(Msg::MeasurementBothUnknown, {"NBNSYS0000009999", "NBNSYS0000008888"}); }},
+        {"unit key missing from the file, qualifier key unknown to the database",
+         [&](const fs::path& home) {
+             removeLine(home / "ADDINS" / "Tamsel.ini", "MeasurementUnitKey=");
+             replaceText(home / "ADDINS" / "Tamsel.ini", "MeasurementQualifierKey=NBNSYS0000000003",
+                         "MeasurementQualifierKey=NBNSYS0000008888");
+         },
+         [](const fs::path&) { return Line(Msg::MeasurementQualifierUnknown, {"NBNSYS0000008888"}); }},
+        {"settings saved as UTF-8 with an umlaut in a path",
+         [&](const fs::path& home) {
+             replaceText(home / "ADDINS" / "Tamsel.ini", "GeotiffPath=C:\\GIS\\dem.tif",
+                         "GeotiffPath=C:\\GIS\\H\xC3\xB6he.tif");
+         },
+         [](const fs::path& home) {
+             return Line(Msg::SettingsEncodingUtf8, {home.string() + "/ADDINS\\Tamsel.ini",
+                                                     "GeotiffPath=C:\\GIS\\H\xC3\xB6he.tif",
+                                                     "GeotiffPath=C:\\GIS\\H\xC3\x83\xC2\xB6he.tif"});
+         }},
+        {"settings saved as UTF-8 with its mark before the first section",
+         [](const fs::path& home) {
+             WriteFile(home / "ADDINS" / "Tamsel.ini", "\xEF\xBB\xBF" + ReadFile(home / "ADDINS" / "Tamsel.ini"));
+         },
+         [](const fs::path& home) {
+             return Line(Msg::SettingsEncodingUtf8MarkHidesSection,
+                         {home.string() + "/ADDINS\\Tamsel.ini", "\xC3\xAF\xC2\xBB\xC2\xBF[GridSystem]", "GridSystem"});
+         }},
+        {"settings saved as UTF-16 big-endian",
+         [](const fs::path& home) {
+             std::string utf16 = "\xFE\xFF";
+             for (const char c : ReadFile(home / "ADDINS" / "Tamsel.ini"))
+                 utf16 += std::string(1, '\0') + c;
+             WriteFile(home / "ADDINS" / "Tamsel.ini", utf16);
+         },
+         [](const fs::path& home) {
+             return Line(Msg::SettingsEncodingUtf16Unreadable, {home.string() + "/ADDINS\\Tamsel.ini"});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -288,6 +345,23 @@ TEST_F(TamselHostCheck, MissingGeodeticLibraryIsNamed) {
     const ProgramRun run = Check(HealthyHome(), "-u LD_LIBRARY_PATH", bin / "tamsel-host");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllMissing, {"libGeoDLL32.so", bin.string() + "/"}))) << run.output;
+}
+
+// A host database module with two of the host's functions: the check names the other five,
+// all in one line.
+TEST_F(TamselHostCheck, MissingReportFunctionsAreNamedInOneLine) {
+    const fs::path bin = dir_.path() / "bin";
+    fs::create_directories(bin);
+    for (const char* file : {"tamsel-host", "libtamsel_system.so", "libGeoDLL32.so"})
+        fs::copy_file(kBin / file, bin / file);
+    fs::copy_file(TAMSEL_PARTIAL_HOSTDB, bin / "libtamsel_hostdb.so");
+    const ProgramRun run = Check(HealthyHome(), "", bin / "tamsel-host");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::ReportFunctionsMissing,
+                                  {"dbo.ufn_GetSampleAdminAreas, dbo.ufn_DeZReturnVagueDateDe, "
+                                   "dbo.ufn_DeZGetVagueDatePart, dbo.ufn_DeZReturnFormattedSpeciesNameFlora, "
+                                   "dbo.ufn_DeZGetFlorStatusData"})))
+        << run.output;
 }
 
 TEST_F(TamselHostCheck, LeavesTheHomeByteForByteAsItWas) {

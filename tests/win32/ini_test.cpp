@@ -42,6 +42,9 @@ const IniCase kCases[] = {
     {"numbered shape keys are told apart", "[AdminArea]\r\nAdminAreaShapePath10=b\r\nAdminAreaShapePath1=a\r\n",
      "AdminArea", "AdminAreaShapePath1", "", "a"},
     {"trailing blanks of the default go", "", "A", "Key", "QQQ  ", "QQQ"},
+    // Wine's reader, not Windows': Wine decodes UTF-8 behind its mark. Windows knows no UTF-8 in
+    // these files: it reads the mark as three ANSI characters of the first line, so that section
+    // "[A]" is not found there, and "ß" as two characters. The setup check words Windows' way.
     {"UTF-8 with byte-order mark", "\xEF\xBB\xBF[A]\r\nKey=Stra\xC3\x9F" "e\r\n", "A", "Key", "", "Straße"},
     {"UTF-16 with byte-order mark", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0e\0y\0=\0\xFC\0\r\0\n\0", 26), "A", "Key",
      "", "ü"},

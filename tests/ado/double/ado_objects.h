@@ -53,8 +53,10 @@ void CountLiveObject(int change);
 
 // The reference count, QueryInterface over the identities a class answers, IDispatch without
 // late binding (the layer calls through the virtual tables), and the count of live objects.
+// ADO's objects vouch for their error information on each of their interfaces
+// (ISupportErrorInfo), as every failing call of theirs sets it.
 template <typename Interface>
-class DoubleObject : public com::NoLateBinding<Interface> {
+class DoubleObject : public com::NoLateBinding<Interface>, public ISupportErrorInfo {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr)
@@ -64,8 +66,16 @@ public:
             this->AddRef();
             return S_OK;
         }
+        if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
+            *out = static_cast<ISupportErrorInfo*>(this);
+            this->AddRef();
+            return S_OK;
+        }
         *out = nullptr;
         return E_NOINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override {
+        return IsEqualIID(iid, IID_IDispatch) || Answers(iid) ? S_OK : S_FALSE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return refs_.Add(); }
     ULONG STDMETHODCALLTYPE Release() override { return refs_.Release(this); }

@@ -58,8 +58,8 @@ public:
         *out = nullptr;
         if (outer != nullptr)
             return CLASS_E_NOAGGREGATION;
-        IUnknown* object = connection_ ? static_cast<IUnknown*>(new ConnectionObject(server_))
-                                       : static_cast<IUnknown*>(new CommandObject());
+        IUnknown* object = connection_ ? static_cast<IDispatch*>(new ConnectionObject(server_))
+                                       : static_cast<IDispatch*>(new CommandObject());
         const HRESULT hr = object->QueryInterface(iid, out);
         object->Release();
         return hr;

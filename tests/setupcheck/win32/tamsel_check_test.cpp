@@ -13,6 +13,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <filesystem>
@@ -130,6 +131,13 @@ bool HasLine(const CheckRun& run, const std::string& line) {
 
 std::string Folder(const fs::path& folder) { return Narrow(folder.wstring()) + "\\"; }
 
+// Where Windows' file virtualization keeps this user's copy of the host folder's Tamsel.ini.
+fs::path VirtualStoreSettings() {
+    wchar_t local[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    return fs::path(local) / "VirtualStore" / kHostFolder.relative_path() / "ADDINS" / "Tamsel.ini";
+}
+
 // With writable false, denies this user the rights to add files and folders there, as an
 // administrator restricts a folder in its security settings; with writable true, gives
 // everyone every right on it again (and nothing else).
@@ -191,6 +199,7 @@ protected:
         fs::remove_all(kHostFolder.parent_path(), ignored);
         SetFolderSecurity(kReports, true);
         fs::remove_all(kReports, ignored);
+        fs::remove_all(VirtualStoreSettings().parent_path().parent_path().parent_path(), ignored);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kInstallerKey);
         CoUninitialize();
     }
@@ -205,9 +214,11 @@ protected:
         fs::remove(kAddinFolder / "GeoDLL32.DLL", ignored);
         fs::copy_file(ProgramFolder() / "GeoDLL32.DLL", kHostFolder / "GeoDLL32.DLL");
         // Our library's grid file beside it, as the package installs them.
-        fs::copy_file(ProgramFolder() / "BETA2007.gsb", kHostFolder / "BETA2007.gsb", fs::copy_options::overwrite_existing);
+        fs::copy_file(ProgramFolder() / "BETA2007.gsb", kHostFolder / "BETA2007.gsb",
+                      fs::copy_options::overwrite_existing);
         fs::create_directories(kHostFolder / "ADDINS");
         std::ofstream(kHostFolder / "ADDINS" / "Tamsel.ini", std::ios::binary | std::ios::trunc) << kSettings;
+        fs::remove_all(VirtualStoreSettings().parent_path().parent_path().parent_path(), ignored);
         if (fs::exists(kReports))
             SetFolderSecurity(kReports, true);
         fs::remove_all(kReports, ignored);
@@ -251,6 +262,7 @@ TEST_F(TamselCheckProgram, HealthyInstallationIsAllWell) {
     // Found where the host finds them, not beside the test programs.
     EXPECT_TRUE(HasLine(run, Line(Msg::HostFolderFromInstaller, {Folder(kHostFolder)}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::SettingsFileFound, {Folder(kHostFolder) + "ADDINS\\Tamsel.ini"}))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::SettingsEncodingAnsi, {Folder(kHostFolder) + "ADDINS\\Tamsel.ini"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GridSystemSet, {"QYX"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::AddinModuleOk, {Narrow((kAddinFolder / "Tamsel.ocx").wstring()), "2.0.1.7"})))
         << run.output;
@@ -259,10 +271,15 @@ TEST_F(TamselCheckProgram, HealthyInstallationIsAllWell) {
     EXPECT_TRUE(HasLine(run, Line(Msg::ShapefileOk, {"AdminAreaShapePath0", "C:\\GIS\\gemeinden.shp", "gemeinden", "5"})))
         << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::DatabaseOk))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::ReportFunctionsPresent, {"7"}))) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::MeasurementKeysInDatabase, {"NBNSYS0000000001", "NBNSYS0000000003"})))
         << run.output;
     // The check made nothing: no report folder.
     EXPECT_FALSE(fs::exists(kReports / "Output"));
+}
+
+void WriteSettings(const std::string& bytes) {
+    std::ofstream(kHostFolder / "ADDINS" / "Tamsel.ini", std::ios::binary | std::ios::trunc) << bytes;
 }
 
 TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
@@ -271,7 +288,15 @@ TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
         std::function<void()> plant;
         std::string expected;
         bool withTools = true;
+        bool startOnly = false;  // expected is the start of the line
     };
+    const std::string settingsFile = Folder(kHostFolder) + "ADDINS\\Tamsel.ini";
+    std::string unknownKeys = kSettings;
+    unknownKeys.replace(unknownKeys.find("NBNSYS0000000001"), 16, "NBNSYS0000009999");
+    unknownKeys.replace(unknownKeys.find("NBNSYS0000000003"), 16, "NBNSYS0000008888");
+    std::string umlautPath = kSettings;
+    umlautPath.replace(umlautPath.find("dem.tif"), 7, "H\xC3\xB6he.tif");
+    const bool windows1252 = GetACP() == 1252;
     const std::vector<Case> cases = {
         {"settings file missing", [] { fs::remove(kHostFolder / "ADDINS" / "Tamsel.ini"); },
          Line(Msg::SettingsFileMissing, {Folder(kHostFolder) + "ADDINS\\Tamsel.ini"})},
@@ -291,6 +316,39 @@ TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
         {"report folder read-only by its security",
          [] { ASSERT_TRUE(SetFolderSecurity(kReports, false)); },
          Line(Msg::ReportFolderReadOnly, {Folder(kReports) + "Output\\AufnahmeProtokolle", Folder(kReports)})},
+        {"both measurement keys unknown to the database", [=] { WriteSettings(unknownKeys); },
+         Line(Msg::MeasurementBothUnknown, {"NBNSYS0000009999", "NBNSYS0000008888"})},
+        {"settings saved as UTF-8 with its mark before the first section",
+         [] { WriteSettings("\xEF\xBB\xBF" + kSettings); },
+         windows1252 ? Line(Msg::SettingsEncodingUtf8MarkHidesSection,
+                            {settingsFile, "\xC3\xAF\xC2\xBB\xC2\xBF[GridSystem]", "GridSystem"})
+                     : std::string("FEHLER  ") + settingsFile + " ist als UTF-8 mit Byte-Reihenfolge-Markierung",
+         true, !windows1252},
+        {"settings saved as UTF-8 with an umlaut in a path", [=] { WriteSettings(umlautPath); },
+         windows1252 ? Line(Msg::SettingsEncodingUtf8, {settingsFile, "GeotiffPath=C:\\GIS\\H\xC3\xB6he.tif",
+                                                        "GeotiffPath=C:\\GIS\\H\xC3\x83\xC2\xB6he.tif"})
+                     : std::string("FEHLER  ") + settingsFile + " ist als UTF-8 gespeichert",
+         true, !windows1252},
+        {"a copy in this user's VirtualStore",
+         [] {
+             fs::create_directories(VirtualStoreSettings().parent_path());
+             std::ofstream(VirtualStoreSettings(), std::ios::binary) << "[GridSystem]\r\nPreferred=QQQ\r\n";
+         },
+         Line(Msg::SettingsVirtualStoreCopy, {settingsFile, Narrow(VirtualStoreSettings().wstring())})},
+        {"host database without the report's functions",
+         [] {
+             // The host's module left out of the connection string: the dialect's functions only.
+             std::string connection = SqliteOdbcString(database_->unix() + "/recorder.sqlite");
+             const std::string hostModule = std::string(TAMSEL_HOSTDB_MODULE_I386) + ",";
+             ASSERT_NE(connection.find(hostModule), std::string::npos) << connection;
+             connection.erase(connection.find(hostModule), hostModule.size());
+             SetText(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"ConnectionString",
+                     fs::path(connection).wstring());
+         },
+         Line(Msg::ReportFunctionsMissing,
+              {"dbo.FormatEventRecorders, dbo.ufn_RtfToPlaintext, dbo.ufn_GetSampleAdminAreas, "
+               "dbo.ufn_DeZReturnVagueDateDe, dbo.ufn_DeZGetVagueDatePart, "
+               "dbo.ufn_DeZReturnFormattedSpeciesNameFlora, dbo.ufn_DeZGetFlorStatusData"})},
         {"host settings object's database missing",
          [] {
              SetText(HKEY_CURRENT_USER, L"Software\\Tamsel Test Host", L"ConnectionString",
@@ -304,7 +362,13 @@ TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
         c.plant();
         const CheckRun run = RunCheck(c.withTools ? PathWithTools() : PathWithoutTools());
         EXPECT_EQ(run.status, 1) << run.output;
-        if (c.expected.empty()) {
+        if (c.startOnly) {
+            // Another ANSI code page than Windows-1252: the line's start is enough.
+            bool named = false;
+            for (const std::string& line : run.lines)
+                named = named || line.rfind(c.expected, 0) == 0;
+            EXPECT_TRUE(named) << c.expected << "\n" << run.output;
+        } else if (c.expected.empty()) {
             bool named = false;
             for (const std::string& line : run.lines)
                 named = named || line.rfind("FEHLER  Die Datenbank des Hosts lässt sich nicht öffnen: ", 0) == 0;
@@ -331,6 +395,19 @@ TEST_F(TamselCheckProgram, MissingOrDamagedGridFileIsNoted) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllGridDamaged, {Folder(kHostFolder) + "BETA2007.gsb"}))) << run.output;
     EXPECT_FALSE(HasLine(run, Line(Msg::GeoDllGridMissing, {library}))) << run.output;
+}
+
+// Saved as UTF-16 with its mark FF FE, as Notepad saves "Unicode": Windows reads it as written.
+TEST_F(TamselCheckProgram, SettingsInUtf16AreReadAsWritten) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : kSettings)
+        utf16 += std::string(1, c) + '\0';
+    WriteSettings(utf16);
+    const CheckRun run = RunCheck(PathWithTools());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::SettingsEncodingUtf16, {Folder(kHostFolder) + "ADDINS\\Tamsel.ini"})))
+        << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GridSystemSet, {"QYX"}))) << run.output;
 }
 
 // Without the installer's key the host folder is the one given, else the one above the add-in
