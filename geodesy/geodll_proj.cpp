@@ -132,3 +132,15 @@ GEODLL_EXPORT int GEODLL_CALL coordtrans3(double xIn, double yIn, int sourceSyst
         return 0;
     }
 }
+
+// Ours alone, for the setup check: 1 when PROJ finds the BETA2007 grid, 0 when it does not
+// (then PROJ transforms with the Helmert sets).
+GEODLL_EXPORT int GEODLL_CALL gridfilestate() {
+    // PROJ looks the file up as a vertical grid too and would say so on stderr: silenced for
+    // the look-up.
+    const PJ_LOG_LEVEL level = proj_log_level(nullptr, PJ_LOG_TELL);
+    proj_log_level(nullptr, PJ_LOG_NONE);
+    const PJ_GRID_INFO info = proj_grid_info("BETA2007.gsb");
+    proj_log_level(nullptr, level);
+    return info.filename[0] != '\0' ? 1 : 0;
+}

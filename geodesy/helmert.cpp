@@ -85,14 +85,19 @@ Geocentric ApplyHelmertInverse(const Helmert& helmert, const Geocentric& target)
 
 std::optional<LonLat> TransformGeographic(const LonLat& position, GeographicSystem source,
                                           GeographicSystem target) {
+    return TransformGeographic(position, source, target, kDhdnToWgs84);
+}
+
+std::optional<LonLat> TransformGeographic(const LonLat& position, GeographicSystem source,
+                                          GeographicSystem target, const Helmert& dhdnToWgs84) {
     if (!std::isfinite(position.lon) || !std::isfinite(position.lat) || std::fabs(position.lat) > 90.0)
         return std::nullopt;
     if (source == target)
         return position;
     const Geocentric from = ToGeocentric(position, EllipsoidOf(source));
     // The parameters are published from DHDN to WGS 84; the other way is their inverse.
-    const Geocentric to = source == GeographicSystem::Dhdn ? ApplyHelmert(kDhdnToWgs84, from)
-                                                           : ApplyHelmertInverse(kDhdnToWgs84, from);
+    const Geocentric to = source == GeographicSystem::Dhdn ? ApplyHelmert(dhdnToWgs84, from)
+                                                           : ApplyHelmertInverse(dhdnToWgs84, from);
     return ToGeographic(to, EllipsoidOf(target));
 }
 

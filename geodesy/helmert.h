@@ -1,6 +1,7 @@
 // WGS 84 and DHDN without PROJ: geographic to geocentric, the published 7-parameter Helmert
 // transformation between the datums, geocentric back to geographic. Used where PROJ is not
-// available (the Windows build of our geodetic library).
+// available (the Windows build of our geodetic library), beside the BETA2007 grid as PROJ
+// uses them (geodesy/datum_transformations.h).
 #pragma once
 
 #include "geodesy/known_systems.h"
@@ -28,9 +29,12 @@ struct Helmert {
     double s;           // parts per million
 };
 
-// DHDN to WGS 84 (2), EPSG:1777, the set PROJ gives DHDN (EPSG:4314) as its towgs84 and uses
-// between WGS 84 and DHDN where it has no grid: published from DHDN to WGS 84, accuracy 3 m.
+// DHDN to WGS 84 (2), EPSG:1777, the set PROJ gives DHDN (EPSG:4314) as its towgs84, and the
+// one it uses where neither the grid nor the eastern set applies: published from DHDN to
+// WGS 84, accuracy 3 m.
 inline constexpr Helmert kDhdnToWgs84{598.1, 73.7, 418.2, 0.202, 0.045, -2.455, 6.7};
+// DHDN to WGS 84 (3), EPSG:15869, for the states of former East Germany: accuracy 2 m.
+inline constexpr Helmert kDhdnToWgs84East{612.4, 77.0, 440.2, -0.054, 0.057, -2.797, 2.55};
 
 struct Geocentric {
     double x, y, z;  // metres
@@ -58,5 +62,8 @@ Geocentric ApplyHelmertInverse(const Helmert& helmert, const Geocentric& target)
 // or a latitude beyond the poles.
 std::optional<LonLat> TransformGeographic(const LonLat& position, GeographicSystem source,
                                           GeographicSystem target);
+// The same with another set of parameters from DHDN to WGS 84.
+std::optional<LonLat> TransformGeographic(const LonLat& position, GeographicSystem source,
+                                          GeographicSystem target, const Helmert& dhdnToWgs84);
 
 }  // namespace tamsel::geodesy

@@ -175,6 +175,10 @@ const std::initializer_list<MessageText> kMessages = {
      R"(Die geodätische Bibliothek {1} rechnet falsch: 49,8745° N 8,62° O ergibt {2} statt {3} (QQQ). Die richtige GeoDLL32 in den Programmordner des Hosts legen.)"},
     {Msg::GeoDllBesideCheck, kFault,
      R"(GeoDLL32.DLL liegt nur in {1} neben TamselCheck, nicht im Programmordner des Hosts {2}, nicht in den Systemordnern und nicht auf dem Suchpfad (PATH): dort, wo sie liegt, sucht der Host nicht. Die Datei in den Programmordner des Hosts legen.)"},
+    {Msg::GeoDllGridMissing, kNote,
+     R"(Die Gitterdatei BETA2007.gsb fehlt neben {1}: die Bibliothek rechnet ohne das amtliche BETA2007-Gitter mit den Helmert-Parametern, die Positionen können um einige Meter abweichen, und etwa eine von tausend Aufnahmen bekommt ein anderes Rasterfeld. BETA2007.gsb aus dem Installationspaket neben {1} legen oder Tamsel reparieren.)"},
+    {Msg::GeoDllGridDamaged, kNote,
+     R"(Die Gitterdatei {1} ist beschädigt oder kein NTv2-Gitter: die Bibliothek rechnet ohne das amtliche BETA2007-Gitter mit den Helmert-Parametern, die Positionen können um einige Meter abweichen, und etwa eine von tausend Aufnahmen bekommt ein anderes Rasterfeld. Tamsel reparieren, damit die Datei neu geschrieben wird.)"},
 
     // The report folder
     {Msg::ReportFolderWritable, kOk,

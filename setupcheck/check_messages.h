@@ -95,6 +95,8 @@ enum class Msg {
     GeoDllIncomplete,
     GeoDllWrongCode,
     GeoDllBesideCheck,
+    GeoDllGridMissing,
+    GeoDllGridDamaged,
     // The report folder
     ReportFolderWritable,
     ReportFolderCreatable,

@@ -6,6 +6,8 @@
 #include "setupcheck/check_platform.h"
 #include "setupcheck/check_steps.h"
 
+#include <cstdint>
+
 namespace tamsel::setupcheck {
 namespace {
 
@@ -14,6 +16,23 @@ namespace {
 constexpr double kLat = 49.8745;
 constexpr double kLon = 8.62;
 const char* const kExpectedQqq = "6117/214";
+
+// Our library's own export (a vendor's has none and needs no grid file): 1 when the grid file
+// beside it is in use, 0 when it is missing, -1 when it is no usable grid.
+using GridFileStateFunction = int(TAMSEL_GEODLL_CALL*)();
+
+void CheckGridFile(CheckContext& context, void* library, const std::string& shown) {
+    void* address = port::FindLibraryFunction(library, "gridfilestate");
+    if (address == nullptr)
+        return;
+    const auto gridFileState = reinterpret_cast<GridFileStateFunction>(reinterpret_cast<std::uintptr_t>(address));
+    const int state = gridFileState();
+    if (state == 0)
+        context.report.Add(Msg::GeoDllGridMissing, {shown});
+    else if (state < 0)
+        // Beside the library: its folder as the path names it (UTF-8, either separator).
+        context.report.Add(Msg::GeoDllGridDamaged, {shown.substr(0, shown.find_last_of("\\/") + 1) + "BETA2007.gsb"});
+}
 
 }  // namespace
 
@@ -44,6 +63,7 @@ void CheckGeoDll(CheckContext& context) {
         context.report.Add(Msg::GeoDllWrongCode, {shown, code, kExpectedQqq});
     else
         context.report.Add(Msg::GeoDllOk, {shown, code});
+    CheckGridFile(context, found.library, shown);
 }
 
 }  // namespace tamsel::setupcheck

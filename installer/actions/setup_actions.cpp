@@ -202,18 +202,22 @@ void LocateHostFolders(const Session& session) {
     session.SetProperty(L"TAMSELSERVERPATH", WantsShortServerPath(module) ? ShortPath(module) : module);
 
     // A geodetic library beside the host program that no Tamsel package installed belongs to
-    // another vendor: it is left alone.
-    const std::wstring library = hostFolder + L"GeoDLL32.DLL";
-    if (FileExists(library)) {
-        const std::wstring component = session.ComponentId(L"GeoDll");
+    // another vendor, and so does a grid file there: each is left alone.
+    const auto markForeign = [&](const wchar_t* file, const wchar_t* componentName, const wchar_t* property) {
+        const std::wstring installed = hostFolder + file;
+        if (!FileExists(installed))
+            return;
+        const std::wstring component = session.ComponentId(componentName);
         wchar_t path[MAX_PATH + 1] = L"";
         DWORD length = MAX_PATH + 1;
         const bool ours = !component.empty() &&
                           MsiLocateComponentW(component.c_str(), path, &length) == INSTALLSTATE_LOCAL &&
-                          SamePath(path, library);
+                          SamePath(path, installed);
         if (!ours)
-            session.SetProperty(L"TAMSELVENDORGEODLL", library);
-    }
+            session.SetProperty(property, installed);
+    };
+    markForeign(L"GeoDLL32.DLL", L"GeoDll", L"TAMSELVENDORGEODLL");
+    markForeign(L"BETA2007.gsb", L"GeoDllGrid", L"TAMSELFOREIGNGRID");
     // A settings file that is there already is the user's.
     const std::wstring settings = hostFolder + L"ADDINS\\Tamsel.ini";
     if (FileExists(settings))

@@ -36,6 +36,13 @@ void ExpectAsBeforeButTheSettings(const Snapshot& before, Snapshot after) {
     EXPECT_EQ(Differences(before, after), "");
 }
 
+// Whether the grid file beside the host program holds bytes (a file that is not ours, kept).
+::testing::AssertionResult GridFileHolds(const std::string& bytes) {
+    if (ReadFileBytes(kHostFolder + L"BETA2007.gsb") == bytes)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "BETA2007.gsb is not the file that lay there";
+}
+
 class Installation : public InstallerTest {};
 
 TEST_F(Installation, PutsEverythingInPlaceAndTakesItAllAway) {
@@ -50,6 +57,7 @@ TEST_F(Installation, PutsEverythingInPlaceAndTakesItAllAway) {
     // host program, and nothing else of ours anywhere.
     ExpectSameFile(kAddinFolder + L"Tamsel.ocx", PayloadFile(L"Tamsel.ocx"));
     ExpectSameFile(kHostFolder + L"GeoDLL32.DLL", PayloadFile(L"GeoDLL32.DLL"));
+    ExpectSameFile(kHostFolder + L"BETA2007.gsb", PayloadFile(L"BETA2007.gsb"));
     EXPECT_FALSE(FileExists(kAddinFolder + L"GeoDLL32.DLL"));
     EXPECT_EQ(ReadFileBytes(kSettingsFile), SettingsTemplateBytes());
     const bool checkShipped = FileExists(PayloadFile(L"TamselCheck.exe"));
@@ -78,19 +86,44 @@ TEST_F(Installation, PutsEverythingInPlaceAndTakesItAllAway) {
 TEST_F(Installation, LeavesAGeodeticLibraryOfAnotherVendorAlone) {
     LayOutHost();
     const std::string vendors = "MZ: the vendor's GeoDLL32.DLL, not ours";
+    const std::string vendorsGrid = "the vendor's own BETA2007.gsb";
     WriteFileBytes(kHostFolder + L"GeoDLL32.DLL", vendors);
+    WriteFileBytes(kHostFolder + L"BETA2007.gsb", vendorsGrid);
     const Snapshot before = MachineSnapshot();
 
     ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
     EXPECT_FALSE(FileExists(kAddinFolder + L"GeoDLL32.DLL"));
+    EXPECT_FALSE(FileExists(kAddinFolder + L"BETA2007.gsb"));
     ExpectSameFile(kAddinFolder + L"Tamsel.ocx", PayloadFile(L"Tamsel.ocx"));
 
-    // Repaired and removed, it is still the vendor's.
+    // Repaired and removed, both are still the vendor's.
     ASSERT_EQ(Repair(InstalledTamselProducts().at(0), LogFile("repair")), 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
     ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
     EXPECT_EQ(ReadFileBytes(kHostFolder + L"GeoDLL32.DLL"), vendors);
+    EXPECT_TRUE(GridFileHolds(vendorsGrid));
+    ExpectAsBeforeButTheSettings(before, MachineSnapshot());
+}
+
+// A grid file of that name that no Tamsel put there stays as it is, at installation, repair
+// and removal; our library still comes and goes.
+TEST_F(Installation, LeavesAGridFileOfAnotherOriginAlone) {
+    LayOutHost();
+    const std::string othersGrid = "a BETA2007.gsb that someone else put here";
+    WriteFileBytes(kHostFolder + L"BETA2007.gsb", othersGrid);
+    const Snapshot before = MachineSnapshot();
+
+    ASSERT_EQ(Msiexec(L"/i \"" + PackageFile() + L"\" /qn", LogFile("install")).exitCode, 0u);
+    ExpectSameFile(kHostFolder + L"GeoDLL32.DLL", PayloadFile(L"GeoDLL32.DLL"));
+    EXPECT_TRUE(GridFileHolds(othersGrid));
+    ASSERT_EQ(Repair(InstalledTamselProducts().at(0), LogFile("repair")), 0u);
+    EXPECT_TRUE(GridFileHolds(othersGrid));
+    ASSERT_EQ(Msiexec(L"/x \"" + PackageFile() + L"\" /qn", LogFile("remove")).exitCode, 0u);
+    EXPECT_TRUE(GridFileHolds(othersGrid));
+    EXPECT_FALSE(FileExists(kHostFolder + L"GeoDLL32.DLL"));
     ExpectAsBeforeButTheSettings(before, MachineSnapshot());
 }
 
@@ -110,6 +143,7 @@ TEST_F(Installation, AdministratorNamesTheFolders) {
               0u);
     EXPECT_TRUE(FileExists(addins + L"Tamsel.ocx"));
     EXPECT_TRUE(FileExists(host + L"GeoDLL32.DLL"));
+    EXPECT_TRUE(FileExists(host + L"BETA2007.gsb"));
     EXPECT_TRUE(FileExists(host + L"ADDINS\\Tamsel.ini"));
     EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kOwnKey, L"HostFolder"), host);
     EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kOwnKey, L"AddinFolder"), addins);

@@ -151,6 +151,19 @@ TEST_F(TamselHostCheck, HealthyDemoHomeIsAllWell) {
         << run.output;
 }
 
+// PROJ without the BETA2007 grid (its data folder holding proj.db alone) still transforms,
+// metres off: a note, no fault.
+TEST_F(TamselHostCheck, GridFileMissingForProjIsNoted) {
+    const fs::path data = dir_.path() / "proj-data";
+    fs::create_directories(data);
+    fs::create_symlink("/usr/share/proj/proj.db", data / "proj.db");
+    const ProgramRun run = Check(HealthyHome(), "PROJ_DATA=" + data.string() + " PROJ_LIB=" + data.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string library = (kBin / "libGeoDLL32.so").string();
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllOk, {library, "6117/214"}))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllGridMissing, {library}))) << run.output;
+}
+
 TEST_F(TamselHostCheck, EachPlantedFaultIsNamedByItsLine) {
     struct Case {
         const char* fault;

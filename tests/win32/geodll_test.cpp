@@ -14,13 +14,13 @@ TEST(GeoDll32OnWindows, BindsOurLibraryByItsBareName) {
     const GeoDllFunctions library = LoadGeoDll(port::LibraryFileName("GeoDLL32"));
     ASSERT_TRUE(library.bound);
     library.setlanguage(2);
-    // The grid command's call: WGS 84 (6, 10) to DHDN (1, 17). Expected from cs2cs with the
-    // DHDN Helmert parameters (EPSG:1777).
+    // The grid command's call: WGS 84 (6, 10) to DHDN (1, 17), on the BETA2007 grid beside
+    // the library. Expected from cs2cs EPSG:4326 EPSG:4314, PROJ's own choice.
     double x = 0.0;
     double y = 0.0;
     ASSERT_EQ(library.coordtrans3(8.62, 49.87, 6, 10, 0, &x, &y, 1, 17, 0, 0), 1);
-    EXPECT_NEAR(x, 8.620982921561, 1e-8);
-    EXPECT_NEAR(y, 49.871133363576, 1e-8);
+    EXPECT_NEAR(x, 8.620989726907, 1e-11);
+    EXPECT_NEAR(y, 49.871135356406, 1e-11);
 }
 
 TEST(GeoDll32OnWindows, ProcessSlotsHoldTheLibraryOnceBound) {
@@ -33,8 +33,8 @@ TEST(GeoDll32OnWindows, ProcessSlotsHoldTheLibraryOnceBound) {
     EXPECT_EQ(x, -7.0);
     EXPECT_EQ(y, -8.0);
     ASSERT_EQ(GeoDll().coordtrans3(13.40, 52.52, 6, 10, 0, &x, &y, 1, 17, 0, 0), 1);
-    EXPECT_NEAR(x, 13.401742353632, 1e-8);
-    EXPECT_NEAR(y, 52.521407178239, 1e-8);
+    EXPECT_NEAR(x, 13.401744033749, 1e-11);
+    EXPECT_NEAR(y, 52.521408162938, 1e-11);
 }
 
 }  // namespace

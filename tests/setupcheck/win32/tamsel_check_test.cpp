@@ -213,6 +213,9 @@ protected:
         fs::remove(kHostFolder / "GeoDLL32.DLL", ignored);
         fs::remove(kAddinFolder / "GeoDLL32.DLL", ignored);
         fs::copy_file(ProgramFolder() / "GeoDLL32.DLL", kHostFolder / "GeoDLL32.DLL");
+        // Our library's grid file beside it, as the package installs them.
+        fs::copy_file(ProgramFolder() / "BETA2007.gsb", kHostFolder / "BETA2007.gsb",
+                      fs::copy_options::overwrite_existing);
         fs::create_directories(kHostFolder / "ADDINS");
         std::ofstream(kHostFolder / "ADDINS" / "Tamsel.ini", std::ios::binary | std::ios::trunc) << kSettings;
         fs::remove_all(VirtualStoreSettings().parent_path().parent_path().parent_path(), ignored);
@@ -378,6 +381,24 @@ TEST_F(TamselCheckProgram, PlantedFaultsAreNamed) {
             EXPECT_TRUE(HasLine(run, c.expected)) << "expected: " << c.expected << "\n" << run.output;
         }
     }
+}
+
+// Our library without its grid file, or with a damaged one, still works (metres off): a note
+// names the file, and the check stays at status 0.
+TEST_F(TamselCheckProgram, MissingOrDamagedGridFileIsNoted) {
+    const std::string library = Folder(kHostFolder) + "GeoDLL32.DLL";
+    fs::remove(kHostFolder / "BETA2007.gsb");
+    CheckRun run = RunCheck(PathWithTools());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllOk, {library, "6117/214"}))) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllGridMissing, {library}))) << run.output;
+
+    // Cut short: the header promises more nodes than the file holds.
+    std::ofstream(kHostFolder / "BETA2007.gsb", std::ios::binary) << std::string(500, '\0');
+    run = RunCheck(PathWithTools());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(HasLine(run, Line(Msg::GeoDllGridDamaged, {Folder(kHostFolder) + "BETA2007.gsb"}))) << run.output;
+    EXPECT_FALSE(HasLine(run, Line(Msg::GeoDllGridMissing, {library}))) << run.output;
 }
 
 // Saved as UTF-16 with its mark FF FE, as Notepad saves "Unicode": Windows reads it as written.

@@ -1,14 +1,20 @@
 // GeoDLL32.DLL as the grid command meets it on Windows: loaded by its bare name, its two
 // functions found by their undecorated names and called as __stdcall, each answer held against
-// a table that PROJ's cs2cs wrote on the Linux side.
+// a table that PROJ's cs2cs wrote on the Linux side; for the grid command's direction (WGS 84
+// to DHDN) also the QQQ and QYX codes of both positions.
 //
 //   geodll_check TABLE
 //
 // TABLE has one case a line: source system, source datum, target system, target datum,
 // longitude, latitude, tolerance in degrees, expected longitude, expected latitude. Prints one
-// line per failed check and a summary; the exit code is the number of failed checks (0: all
-// passed), or 100 when the library or the table cannot be used.
+// line per failed check and a summary with the largest difference; the exit code is the number
+// of failed checks (0: all passed, at most 99), or 100 when the library or the table cannot be
+// used.
+#include "grid/grid_transform.h"
+
 #include <windows.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -59,7 +66,21 @@ void CheckExports(const Library& library) {
     }
 }
 
-void CheckTable(CoordTrans3Function coordtrans3, const char* tablePath, int& cases) {
+// Metres between two positions a few metres apart at most.
+double Metres(double lon1, double lat1, double lon2, double lat2) {
+    const double north = (lat1 - lat2) * 111320.0;
+    const double east = (lon1 - lon2) * 111320.0 * std::cos(lat1 * 3.141592653589793 / 180.0);
+    return std::hypot(north, east);
+}
+
+struct Figures {
+    double largestMetres = 0.0;
+    int qqqDiffer = 0;
+    int qyxDiffer = 0;
+    int codeCases = 0;
+};
+
+void CheckTable(CoordTrans3Function coordtrans3, const char* tablePath, int& cases, Figures& figures) {
     std::ifstream table(tablePath);
     std::string line;
     while (std::getline(table, line)) {
@@ -73,11 +94,27 @@ void CheckTable(CoordTrans3Function coordtrans3, const char* tablePath, int& cas
         double x = -1000.0;
         double y = -1000.0;
         const int result = coordtrans3(lon, lat, sourceSystem, sourceDatum, 0, &x, &y, targetSystem, targetDatum, 0, 0);
+        if (result == 1 && std::fabs(expectedLat) < 89.0)
+            figures.largestMetres = std::max(figures.largestMetres, Metres(x, y, expectedLon, expectedLat));
         if (result != 1 || std::fabs(x - expectedLon) > tolerance || std::fabs(y - expectedLat) > tolerance) {
-            char text[256];
+            char text[320];
             std::snprintf(text, sizeof text, "%s -> %d %.12f %.12f (off by %.3g, %.3g; tolerance %g)", line.c_str(),
                           result, x, y, x - expectedLon, y - expectedLat, tolerance);
             Fail(text);
+            continue;
+        }
+        // The grid command's direction: the codes the two libraries' positions give.
+        if (sourceSystem == 6 && targetSystem == 1) {
+            ++figures.codeCases;
+            const tamsel::grid::GridCodes onLinux = tamsel::grid::GetGridCodes({expectedLat, expectedLon});
+            const tamsel::grid::GridCodes onWindows = tamsel::grid::GetGridCodes({y, x});
+            for (const auto& [a, b, count] : {std::tuple(onLinux.qqq, onWindows.qqq, &figures.qqqDiffer),
+                                              std::tuple(onLinux.qyx, onWindows.qyx, &figures.qyxDiffer)}) {
+                if (a != b) {
+                    ++*count;
+                    Fail(line + ": " + b + " where the Linux library gives " + a);
+                }
+            }
         }
     }
 }
@@ -133,12 +170,15 @@ int main(int argc, char** argv) {
     setlanguage(2);
     CheckExports(library);
     int cases = 0;
-    CheckTable(coordtrans3, argv[1], cases);
+    Figures figures;
+    CheckTable(coordtrans3, argv[1], cases, figures);
     if (cases == 0) {
         std::printf("no cases in %s\n", argv[1]);
         return 100;
     }
     CheckRefusals(coordtrans3);
-    std::printf("%d table cases, %d failed checks\n", cases, failures);
-    return failures;
+    std::printf("%d table cases, largest position difference %.3g m; of %d grid codes in each system %d QQQ and %d "
+                "QYX differ; %d failed checks\n",
+                cases, figures.largestMetres, figures.codeCases, figures.qqqDiffer, figures.qyxDiffer, failures);
+    return std::min(failures, 99);
 }
