@@ -1,5 +1,6 @@
 #include "geodesy/ntv2_grid.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -129,25 +130,31 @@ Ntv2Grid Ntv2Grid::Parse(std::span<const unsigned char> bytes) {
             throw Ntv2Error("sub-grid " + sub.name + ": GS_COUNT " + std::to_string(nodes) + " for " +
                             std::to_string(sub.columns) + " x " + std::to_string(sub.rows) + " nodes");
         at += kHeaderSize;
-        reader.Need(at, expected * kNodeSize);
-        sub.lonShift.resize(expected);
-        sub.latShift.resize(expected);
+        // Counted in 64 bits: on a 32-bit Windows the product of a claimed count would wrap.
+        if (expected > (bytes.size() - std::min(at, bytes.size())) / kNodeSize)
+            throw Ntv2Error("sub-grid " + sub.name + ": " + std::to_string(expected) +
+                            " nodes that the file does not hold");
+        const auto nodeCount = static_cast<std::size_t>(expected);
+        sub.lonShift.resize(nodeCount);
+        sub.latShift.resize(nodeCount);
         constexpr double kRadiansPerSecond = kRadiansPerDegree / 3600.0;
-        for (int row = 0; row < sub.rows; ++row) {
-            for (int column = 0; column < sub.columns; ++column) {
+        const auto columns = static_cast<std::size_t>(sub.columns);
+        const auto rows = static_cast<std::size_t>(sub.rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            for (std::size_t column = 0; column < columns; ++column) {
                 // Within a row the file goes from east to west.
-                const std::size_t node = static_cast<std::size_t>(row) * sub.columns + (sub.columns - 1 - column);
+                const std::size_t node = row * columns + (columns - 1 - column);
                 const float latSeconds = reader.Float(at + node * kNodeSize);
                 const float lonSeconds = reader.Float(at + node * kNodeSize + 4);
                 if (!std::isfinite(latSeconds) || !std::isfinite(lonSeconds))
                     throw Ntv2Error("sub-grid " + sub.name + ": a node without a number");
                 // As PROJ keeps them: radians in single precision, east positive.
-                const std::size_t slot = static_cast<std::size_t>(row) * sub.columns + column;
-                sub.latShift[slot] = static_cast<float>(latSeconds * kRadiansPerSecond);
-                sub.lonShift[slot] = -static_cast<float>(lonSeconds * kRadiansPerSecond);
+                const std::size_t slot = row * columns + column;
+                sub.latShift[slot] = static_cast<float>(static_cast<double>(latSeconds) * kRadiansPerSecond);
+                sub.lonShift[slot] = -static_cast<float>(static_cast<double>(lonSeconds) * kRadiansPerSecond);
             }
         }
-        at += expected * kNodeSize;
+        at += nodeCount * kNodeSize;
         grid.subGrids_.push_back(std::move(sub));
     }
     // A sub-grid belongs to the last one before it of its parent's name; one whose parent is
@@ -253,17 +260,20 @@ std::optional<LonLatRadians> Ntv2Grid::Interpolate(const SubGrid& grid, LonLatRa
     };
     if (!clamp(column, fx, grid.columns) || !clamp(row, fy, grid.rows))
         return std::nullopt;
-    const std::size_t n00 = static_cast<std::size_t>(row) * grid.columns + static_cast<std::size_t>(column);
+    const auto columns = static_cast<std::size_t>(grid.columns);
+    const std::size_t n00 = static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
     const std::size_t n10 = n00 + 1;
-    const std::size_t n01 = n00 + grid.columns;
+    const std::size_t n01 = n00 + columns;
     const std::size_t n11 = n01 + 1;
     const double m00 = (1.0 - fx) * (1.0 - fy);
     const double m10 = fx * (1.0 - fy);
     const double m01 = (1.0 - fx) * fy;
     const double m11 = fx * fy;
-    return LonLatRadians{
-        m00 * grid.lonShift[n00] + m10 * grid.lonShift[n10] + m01 * grid.lonShift[n01] + m11 * grid.lonShift[n11],
-        m00 * grid.latShift[n00] + m10 * grid.latShift[n10] + m01 * grid.latShift[n01] + m11 * grid.latShift[n11]};
+    const auto at = [](const std::vector<float>& shifts, std::size_t node) { return static_cast<double>(shifts[node]); };
+    return LonLatRadians{m00 * at(grid.lonShift, n00) + m10 * at(grid.lonShift, n10) + m01 * at(grid.lonShift, n01) +
+                             m11 * at(grid.lonShift, n11),
+                         m00 * at(grid.latShift, n00) + m10 * at(grid.latShift, n10) + m01 * at(grid.latShift, n01) +
+                             m11 * at(grid.latShift, n11)};
 }
 
 std::optional<LonLatRadians> Ntv2Grid::Forward(LonLatRadians position) const {

@@ -144,6 +144,13 @@ TEST(Ntv2Grid, RefusesWhatIsNoGrid) {
     changed("one node more", [](auto& b) { Put<std::int32_t>(b, Field(21), 5209); });
     changed("one node fewer", [](auto& b) { Put<std::int32_t>(b, Field(21), 5207); });
     changed("a negative node count", [](auto& b) { Put<std::int32_t>(b, Field(21), -5208); });
+    // 16384 x 16384 nodes of 16 bytes: 2^32 bytes, which a 32-bit size would count as none.
+    changed("2^28 nodes claimed", [](auto& b) {
+        Put<double>(b, Field(15), 180000.0), Put<double>(b, Field(16), 180000.0 + 16383.0);
+        Put<double>(b, Field(17), -50000.0), Put<double>(b, Field(18), -50000.0 + 16383.0);
+        Put<double>(b, Field(19), 1.0), Put<double>(b, Field(20), 1.0);
+        Put<std::int32_t>(b, Field(21), 16384 * 16384);
+    });
     changed("a row more than the file holds", [](auto& b) { Put<double>(b, Field(16), 199080.0 + 360.0); });
     changed("no latitude step", [](auto& b) { Put<double>(b, Field(19), 0.0); });
     changed("a tiny longitude step", [](auto& b) { Put<double>(b, Field(20), 1e-30); });

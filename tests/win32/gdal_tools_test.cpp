@@ -3,6 +3,8 @@
 // the runner's pipe. What the tools answer is held against the Linux tools by gdal_bridge_check.
 #include "platform/ports/console.h"
 
+#include "tests/win32/tools_on_path.h"
+
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -15,25 +17,7 @@
 namespace tamsel::port {
 namespace {
 
-// The stand-ins' folder ahead of the PATH for the test's duration.
-class ToolsOnPath {
-public:
-    ToolsOnPath() {
-        wchar_t path[32767];
-        const DWORD length = ::GetEnvironmentVariableW(L"PATH", path, 32767);
-        saved_.assign(path, length);
-        std::wstring tools = L"Z:";
-        for (const char c : std::string(TAMSEL_GDAL_TOOLS_DIR))
-            tools += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-        ::SetEnvironmentVariableW(L"PATH", (tools + L";" + saved_).c_str());
-    }
-    ~ToolsOnPath() { ::SetEnvironmentVariableW(L"PATH", saved_.c_str()); }
-    ToolsOnPath(const ToolsOnPath&) = delete;
-    ToolsOnPath& operator=(const ToolsOnPath&) = delete;
-
-private:
-    std::wstring saved_;
-};
+using test::ToolsOnPath;
 
 TEST(GdalTools, GdalinfoWithoutArgumentsPrintsItsUsage) {
     const ToolsOnPath tools;

@@ -7,6 +7,8 @@
 #include "setupcheck/check_steps.h"
 #include "tests/gis/corpus/gis_corpus.h"
 
+#include "tests/win32/tools_on_path.h"
+
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -22,25 +24,7 @@ namespace {
 
 const std::string kFolder = "C:\\GIS\\corpus\\";
 
-// The stand-ins' folder ahead of the PATH for the test's duration.
-class ToolsOnPath {
-public:
-    ToolsOnPath() {
-        wchar_t path[32767];
-        const DWORD length = ::GetEnvironmentVariableW(L"PATH", path, 32767);
-        saved_.assign(path, length);
-        std::wstring tools = L"Z:";
-        for (const char c : std::string(TAMSEL_GDAL_TOOLS_DIR))
-            tools += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-        ::SetEnvironmentVariableW(L"PATH", (tools + L";" + saved_).c_str());
-    }
-    ~ToolsOnPath() { ::SetEnvironmentVariableW(L"PATH", saved_.c_str()); }
-    ToolsOnPath(const ToolsOnPath&) = delete;
-    ToolsOnPath& operator=(const ToolsOnPath&) = delete;
-
-private:
-    std::wstring saved_;
-};
+using test::ToolsOnPath;
 
 // The check's first line with only the given settings.
 setupcheck::CheckLine CheckLineFor(const std::string& iniText, bool elevation) {
